@@ -1,0 +1,60 @@
+#include "win/file_system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string g_currentDirectoryOverride;
+
+DWORD CopyOut(const std::string& text, DWORD size, LPSTR buffer) {
+    const auto length = static_cast<DWORD>(text.size());
+    if (!buffer || length + 1 > size) return length + 1;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return length;
+}
+
+}  // namespace
+
+DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string folder = tmpdir && tmpdir[0] == '/' ? tmpdir : "/tmp";
+    if (folder.back() != '/') folder += '/';
+    return CopyOut(folder, nBufferLength, lpBuffer);
+}
+
+DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
+    if (!g_currentDirectoryOverride.empty())
+        return CopyOut(g_currentDirectoryOverride, nBufferLength, lpBuffer);
+    char* cwd = getcwd(nullptr, 0);
+    if (!cwd) return 0;
+    const std::string folder = cwd;
+    std::free(cwd);
+    return CopyOut(folder, nBufferLength, lpBuffer);
+}
+
+BOOL CreateDirectoryA(LPCSTR lpPathName, void*) {
+    return lpPathName && mkdir(lpPathName, 0777) == 0 ? TRUE : FALSE;
+}
+
+BOOL DeleteFileA(LPCSTR lpFileName) {
+    struct stat st {};
+    if (!lpFileName || lstat(lpFileName, &st) != 0) return FALSE;
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return FALSE;
+    return unlink(lpFileName) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetFileAttributesA(LPCSTR lpFileName) {
+    struct stat st {};
+    if (!lpFileName || stat(lpFileName, &st) != 0) return INVALID_FILE_ATTRIBUTES;
+    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+    return access(lpFileName, W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+}
+
+namespace win::testing {
+void SetCurrentDirectoryOverride(const char* folder) { g_currentDirectoryOverride = folder ? folder : ""; }
+}  // namespace win::testing

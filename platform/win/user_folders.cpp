@@ -1,0 +1,51 @@
+#include "win/user_folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace win::folders {
+namespace {
+
+std::string AbsoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? value : "";
+}
+
+}  // namespace
+
+std::string Home() {
+    std::string home = AbsoluteEnv("HOME");
+    if (home.empty()) {
+        if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    }
+    if (home.empty()) home = "/";
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    return home;
+}
+
+std::string UserConfig() {
+    std::string dir = AbsoluteEnv("XDG_CONFIG_HOME");
+    return dir.empty() ? Home() + "/.config" : dir;
+}
+
+std::string UserData() {
+    std::string dir = AbsoluteEnv("XDG_DATA_HOME");
+    return dir.empty() ? Home() + "/.local/share" : dir;
+}
+
+std::string QuirebreakConfig() { return UserConfig() + "/quirebreak"; }
+
+bool EnsureFolder(const std::string& path, unsigned mode) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    const auto slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !EnsureFolder(path.substr(0, slash), 0755))
+        return false;
+    return mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
+}
+
+}  // namespace win::folders

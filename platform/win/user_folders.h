@@ -1,0 +1,22 @@
+// The current user's folders: home, configuration (XDG_CONFIG_HOME) and data (XDG_DATA_HOME).
+// They stand in for the Windows profile folders; the registry and the password key file live in
+// the configuration folder, the VirtualStore base in the data folder.
+#pragma once
+
+#include <string>
+
+namespace win::folders {
+
+// $HOME, else the home folder of the password database; never ends with "/" (unless it is "/").
+std::string Home();
+// $XDG_CONFIG_HOME when absolute, else Home() + "/.config".
+std::string UserConfig();
+// $XDG_DATA_HOME when absolute, else Home() + "/.local/share".
+std::string UserData();
+// The folder of this system's own per-user files: UserConfig() + "/quirebreak".
+std::string QuirebreakConfig();
+
+// Creates a folder and its missing parents with the given mode; true when it exists afterwards.
+bool EnsureFolder(const std::string& path, unsigned mode);
+
+}  // namespace win::folders
