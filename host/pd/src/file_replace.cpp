@@ -1,0 +1,72 @@
+#include "file_replace.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace qbhost::pd {
+namespace {
+
+// The process's umask without changing it (umask(2) can only be read by setting it, which
+// would race with other threads creating files).
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    const mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+Error writeFailed(const std::string& path, const std::string& what) {
+    return Error{ErrorKind::WriteFailed, "cannot save " + path + ": " + what};
+}
+
+}  // namespace
+
+Status replaceFile(const std::string& path, const std::function<std::string(FILE*)>& write) {
+    const std::string folder = folderOf(path);
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return writeFailed(path, "the path names a folder");
+
+    std::string temp = folder + "/." + name + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        return writeFailed(path, "cannot create a file in " + folder + ": " + std::strerror(errno));
+    }
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        const int err = errno;
+        close(fd);
+        unlink(temp.c_str());
+        return writeFailed(path, std::strerror(err));
+    }
+
+    std::string failure = write(file);
+    if (failure.empty() && std::fflush(file) != 0) failure = std::strerror(errno);
+    if (failure.empty() && fchmod(fd, 0666 & ~currentUmask()) != 0) failure = std::strerror(errno);
+    if (std::fclose(file) != 0 && failure.empty()) failure = std::strerror(errno);
+    if (failure.empty() && std::rename(temp.c_str(), path.c_str()) != 0) {
+        failure = std::strerror(errno);
+    }
+    if (!failure.empty()) {
+        unlink(temp.c_str());
+        return writeFailed(path, failure);
+    }
+    return {};
+}
+
+}  // namespace qbhost::pd

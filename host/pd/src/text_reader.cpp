@@ -1,0 +1,171 @@
+#include "text_reader.h"
+
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <Page.h>
+#include <Stream.h>
+#include <TextOutputDev.h>
+#include <goo/GooString.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace qbhost::pd {
+namespace {
+
+// poppler reports syntax problems it works around on stderr; the host reports failures itself.
+void ignorePopplerMessage(ErrorCategory, Goffset, const char*) {}
+
+std::string openFailure(const std::string& displayName, int popplerCode) {
+    switch (popplerCode) {
+        case errOpenFile:
+            return displayName + ": cannot read the text: the file cannot be opened";
+        case errEncrypted:
+            return displayName + ": cannot read the text: the file needs a password";
+        default:
+            return displayName + ": cannot read the text: the file is damaged (error " +
+                   std::to_string(popplerCode) + ")";
+    }
+}
+
+// The device space of TextOutputDev (72 dpi, y down, origin at the top-left of the CropBox as
+// displayed, /Rotate applied) back to the page's default user space.
+class DeviceToUser {
+public:
+    DeviceToUser(const PDFRectangle& crop, int rotation) : crop_(crop), rotation_(rotation) {}
+
+    Point point(double dx, double dy) const {
+        switch (rotation_) {
+            case 90: return {crop_.x1 + dy, crop_.y1 + dx};
+            case 180: return {crop_.x2 - dx, crop_.y1 + dy};
+            case 270: return {crop_.x2 - dy, crop_.y2 - dx};
+            default: return {crop_.x1 + dx, crop_.y2 - dy};
+        }
+    }
+    // The same map without its offset, for directions.
+    Point direction(double dx, double dy) const {
+        switch (rotation_) {
+            case 90: return {dy, dx};
+            case 180: return {-dx, dy};
+            case 270: return {-dy, -dx};
+            default: return {dx, -dy};
+        }
+    }
+
+private:
+    PDFRectangle crop_;
+    int rotation_;
+};
+
+// The word's box in user space: along the text it keeps poppler's extent (the glyphs' advance);
+// across it runs from the baseline to one font size above it, on the side the glyphs stand.
+Quad wordQuad(const TextWord& word, const DeviceToUser& toUser) {
+    double xMin, yMin, xMax, yMax;
+    word.getBBox(&xMin, &yMin, &xMax, &yMax);
+    const Point a = toUser.point(xMin, yMin);
+    const Point b = toUser.point(xMax, yMax);
+    Rect box{std::min(a.h, b.h), std::min(a.v, b.v), std::max(a.h, b.h), std::max(a.v, b.v)};
+
+    // poppler's rotation: 0 left to right, 1 top to bottom, 2 right to left, 3 bottom to top
+    // (device space); the glyphs stand up, right, down or left of the baseline respectively.
+    static constexpr double kUpX[4] = {0, 1, 0, -1};
+    static constexpr double kUpY[4] = {-1, 0, 1, 0};
+    const int rot = word.getRotation() & 3;
+    const double base = word.getBaseline();
+    const Point onBase = (rot % 2 == 0) ? toUser.point(xMin, base) : toUser.point(base, yMin);
+    const Point up = toUser.direction(kUpX[rot], kUpY[rot]);
+    const double size = word.getFontSize();
+    if (up.v > 0.5) {
+        box.bottom = onBase.v;
+        box.top = onBase.v + size;
+    } else if (up.v < -0.5) {
+        box.top = onBase.v;
+        box.bottom = onBase.v - size;
+    } else if (up.h > 0.5) {
+        box.left = onBase.h;
+        box.right = onBase.h + size;
+    } else {
+        box.right = onBase.h;
+        box.left = onBase.h - size;
+    }
+    return Quad{{box.left, box.top}, {box.right, box.top}, {box.left, box.bottom},
+                {box.right, box.bottom}};
+}
+
+}  // namespace
+
+void ensureTextEngineReady() {
+    // Reference-counted by poppler, so it coexists with poppler's Qt interface in the viewer.
+    static GlobalParamsIniter params(ignorePopplerMessage);
+}
+
+class TextReader::Impl {
+public:
+    Impl(std::unique_ptr<PDFDoc> doc, std::shared_ptr<const std::string> bytes,
+         std::string displayName)
+        : bytes_(std::move(bytes)), doc_(std::move(doc)), displayName_(std::move(displayName)) {}
+
+    int pageCount() const { return doc_->getNumPages(); }
+
+    Result<std::vector<Word>> words(int pageIndex) {
+        Page* page = doc_->getPage(pageIndex + 1);
+        if (!page) {
+            return Error{ErrorKind::Damaged, displayName_ + ": page " +
+                                                 std::to_string(pageIndex + 1) +
+                                                 " cannot be read"};
+        }
+        doc_->displayPage(&output_, pageIndex + 1, 72, 72, 0, false, true, false);
+        const std::unique_ptr<TextWordList> list = output_.makeWordList();
+        const DeviceToUser toUser(*page->getCropBox(), page->getRotate());
+
+        std::vector<Word> words;
+        words.reserve(list->getLength());
+        for (int i = 0; i < list->getLength(); ++i) {
+            const TextWord* word = list->get(i);
+            const std::unique_ptr<GooString> text(word->getText());
+            const auto offset = static_cast<std::uint16_t>(
+                std::min<int>(i, std::numeric_limits<std::uint16_t>::max()));
+            words.push_back(Word{text->toStr(), {wordQuad(*word, toUser)}, offset});
+        }
+        return words;
+    }
+
+private:
+    std::shared_ptr<const std::string> bytes_;  // the memory a MemStream reads; outlives doc_
+    std::unique_ptr<PDFDoc> doc_;
+    TextOutputDev output_{nullptr, false, 0, false, false};
+    std::string displayName_;
+};
+
+TextReader::TextReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+TextReader::~TextReader() = default;
+
+Result<std::unique_ptr<TextReader>> TextReader::openFile(const std::string& path,
+                                                         const std::string& displayName) {
+    ensureTextEngineReady();
+    auto doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
+    if (!doc->isOk()) {
+        return Error{ErrorKind::Damaged, openFailure(displayName, doc->getErrorCode())};
+    }
+    return std::unique_ptr<TextReader>(
+        new TextReader(std::make_unique<Impl>(std::move(doc), nullptr, displayName)));
+}
+
+Result<std::unique_ptr<TextReader>> TextReader::openBytes(std::shared_ptr<const std::string> bytes,
+                                                          const std::string& displayName) {
+    ensureTextEngineReady();
+    auto* stream = new MemStream(bytes->data(), 0, static_cast<Goffset>(bytes->size()),
+                                 Object(objNull));
+    auto doc = std::make_unique<PDFDoc>(stream);  // takes the stream
+    if (!doc->isOk()) {
+        return Error{ErrorKind::Damaged, openFailure(displayName, doc->getErrorCode())};
+    }
+    return std::unique_ptr<TextReader>(
+        new TextReader(std::make_unique<Impl>(std::move(doc), std::move(bytes), displayName)));
+}
+
+int TextReader::pageCount() const { return impl_->pageCount(); }
+
+Result<std::vector<Word>> TextReader::words(int pageIndex) { return impl_->words(pageIndex); }
+
+}  // namespace qbhost::pd

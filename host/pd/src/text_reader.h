@@ -1,0 +1,45 @@
+// Words of PDF pages from poppler's text engine: the one adapter over poppler's core API (its
+// headers are no stable interface, so nothing else in the host includes them).
+// Used by Document::words(). One TextReader owns one poppler document and is used from one
+// thread at a time; separate readers on separate threads are safe once ensureTextEngineReady()
+// has run on the first thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qbhost/pd/document.h"
+
+namespace qbhost::pd {
+
+class TextReader {
+public:
+    // Reads the file at path; errors name displayName.
+    static Result<std::unique_ptr<TextReader>> openFile(const std::string& path,
+                                                        const std::string& displayName);
+    // Reads a PDF held in memory (a document changed since it was opened); the reader shares
+    // the bytes.
+    static Result<std::unique_ptr<TextReader>> openBytes(std::shared_ptr<const std::string> bytes,
+                                                         const std::string& displayName);
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    int pageCount() const;
+    // The words of page pageIndex (0-based, below pageCount()) in reading order, positioned in
+    // the page's default user space.
+    Result<std::vector<Word>> words(int pageIndex);
+
+    class Impl;
+
+private:
+    explicit TextReader(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Sets up poppler's process-wide state. Runs on the calling thread; TextReader calls it itself,
+// and code that starts reader threads calls it (and reads one page) first.
+void ensureTextEngineReady();
+
+}  // namespace qbhost::pd
