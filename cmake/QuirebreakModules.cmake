@@ -16,11 +16,12 @@ endfunction()
 
 # qb_add_gtest(NAME name LABEL label SOURCES ... LIBRARIES ...)
 # One GoogleTest executable whose tests are registered with CTest under the module's label.
+# GoogleTest's own main() is linked; a test source that defines main() takes precedence.
 # Every test runs with Qt's offscreen platform and in a scratch HOME of its own test binary.
 function(qb_add_gtest)
   cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} qb_testsupport GTest::gtest GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} qb_testsupport GTest::gmock GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${T_LABEL}."

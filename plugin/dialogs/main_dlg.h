@@ -1,0 +1,67 @@
+// CMainDlg: the plug-in's main window and the store of the split parameters. Each parameter is
+// a member named by its parameter-file key; the constructor gives their defaults. The window
+// itself (template 104, its controls and handlers) is built on the dialog framework.
+#pragma once
+
+#include "afx/cstring.h"
+#include "afx/wnd.h"
+
+class CEmailStatusDlg;
+
+inline constexpr UINT IDD_MAIN_DIALOG = 104;
+
+// The output folder the dialog starts with: the user's "splitoutput" folder ("c:\splitoutput"
+// in the Windows path form).
+CString DefaultOutputFolder();
+
+class CMainDlg : public CDialog {
+public:
+    explicit CMainDlg(CWnd* pParent = nullptr);
+
+    // The values the dialog gives the parameters it always starts a load with, whatever the
+    // default file holds: UNTILHHPOSLESSTHAN 9999; ALWAYSAPPEND, IGNORECASE, STRIPEND and the
+    // run copy of OFFSETFIRST 0. The dialog's initialisation calls it before loading.
+    void SetInitialParameterValues();
+
+    // VirtualStore texts set by every load of a parameter file.
+    CString m_virtualStoreDir;
+    CString m_virtualStoreBase;
+
+    // The sending status window of a run's e-mail phase, or null.
+    CEmailStatusDlg* m_pEmailStatus = nullptr;
+
+    int UNTILHHPOSLESSTHAN = 0;  // set to 9999 when the dialog initialises
+
+    // Split parameters.
+    int USECURRENT = 0;
+    int SPLITTOSOURCE = 0;
+    int ROTATED = 0;
+    int CREATELIST = 0;
+    int m_bookmarks = 0;  // KEEPBOOKMARKS
+    int USESOURCEFILENAME = 0;
+    int USESOURCEFILENAMEPOST = 0;
+    int ALWAYSOVERWRITE = 0;
+    int ALWAYSAPPEND = 0;
+    int IGNORECASE = 0;
+    CString ADDBWORDS;
+    CString FILENAME;
+    CString EXTRACT = "Next word as filename";
+    int TAKENWORDSFORFILENAME = 999;
+    CString UNTILWORDISFILENAME;
+    int TAKENCHARSFORFILENAME = 999;
+    CString FIRSTCHAROFWORD;
+    int STARTFROMPAGE = 1;
+    int TOPAGE = 0;
+    int OFFSETFIRST = 0;
+    CString PAGEEXTRACT = "From match to next match";
+    CString FINDSTRING = "account:";
+    CString PREFIXFILENAME = "extract_";
+    CString POSTFIXFILENAME;
+    CString OUTPUTDIR;
+    CString EXTRACTUNTIL;
+    CString EXTRACTFILENAME;
+    CString MATCHPOSH;
+    CString MATCHPOSV;
+    int UNTILMATCHPOSH = 0;
+    int UNTILMATCHPOSV = 0;
+};

@@ -1,0 +1,3 @@
+#include "dialogs/report_options_dlg.h"
+
+CReportOptionsDlg g_reportOptions;

@@ -1,0 +1,3 @@
+#include "mail/email_settings_dlg.h"
+
+CEmailSettingsDlg g_emailSettings;
