@@ -1,7 +1,9 @@
 # Helpers shared by every CMakeLists of the tree.
 
 # Adds every direct sub-folder of the current source folder that has a CMakeLists.txt,
-# so that a new module is picked up without editing its parent.
+# so that a new module is picked up without editing its parent. Folders named (relative to the
+# source root) in the QB_SKIP_DIRS list are left out, for working on one module at a time.
+set(QB_SKIP_DIRS "" CACHE STRING "Source folders to leave out of the build")
 function(qb_add_subdirectories)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*)
@@ -9,6 +11,10 @@ function(qb_add_subdirectories)
   foreach(child IN LISTS children)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
        AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${child})
+      if(folder IN_LIST QB_SKIP_DIRS)
+        continue()
+      endif()
       add_subdirectory(${child})
     endif()
   endforeach()
@@ -22,10 +28,13 @@ function(qb_add_gtest)
   cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} qb_testsupport GTest::gmock GTest::gtest GTest::gtest_main)
+  # The test environment travels as an env(1) launcher: CTest properties cannot carry a list
+  # of variables through test discovery.
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;QT_QPA_PLATFORM=offscreen;QB_SOURCE_DIR=${PROJECT_SOURCE_DIR};QB_BINARY_DIR=${PROJECT_BINARY_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=${QB_DETECT_LEAKS}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${T_LABEL}."
     PROPERTIES LABELS ${T_LABEL}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QB_SOURCE_DIR=${PROJECT_SOURCE_DIR};QB_BINARY_DIR=${PROJECT_BINARY_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=${QB_DETECT_LEAKS}"
   )
 endfunction()
