@@ -127,7 +127,7 @@ private:
     QPDFObjectHandle namedDestination(QPDFObjectHandle name) {
         QPDFObjectHandle root = pdf_.getRoot();
         const std::string key = name.isName() ? name.getName().substr(1) : name.getUTF8Value();
-        QPDFObjectHandle found;
+        QPDFObjectHandle found = QPDFObjectHandle::newNull();
         QPDFObjectHandle dests = root.getKey("/Dests");
         if (dests.isDictionary() && dests.hasKey("/" + key)) {
             found = dests.getKey("/" + key);

@@ -1,0 +1,134 @@
+// Opening files the host cannot use, and saving: whole files or none, the mode a new file gets,
+// and no file at all for a document without pages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "file_bytes.h"
+#include "fixture_files.h"
+
+namespace {
+
+using qbfixtures::Protection;
+using qbfixtures::Spec;
+using qbhost::pd::Document;
+using qbhost::pd::ErrorKind;
+using qbhost::pd::InsertPosition;
+namespace fs = std::filesystem;
+
+Spec onePage(const std::string& text = "hello") {
+    Spec spec;
+    spec.pages.push_back(qbtest::pageWithLines({text}));
+    return spec;
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Open, RefusesFilesItCannotUseAndSaysWhy) {
+    qbtest::ScratchDir dir;
+    const std::string good = qbtest::writeFixture(dir, "good.pdf", onePage());
+    const std::string bytes = qbtest::ReadFileBytes(good);
+    qbtest::WriteFileBytes(dir / "garbage.pdf", "this is not a PDF file at all\n");
+    qbtest::WriteFileBytes(dir / "empty.pdf", "");
+    qbtest::WriteFileBytes(dir / "truncated.pdf", bytes.substr(0, 60));
+    Spec locked = onePage();
+    locked.protection = Protection::UserPassword;
+    qbtest::writeFixture(dir, "locked.pdf", locked);
+    fs::create_directory(dir / "folder.pdf");
+
+    struct Case {
+        const char* name;
+        ErrorKind kind;
+        const char* says;
+    };
+    const Case cases[] = {{"missing.pdf", ErrorKind::FileNotFound, "no such file"},
+                          {"garbage.pdf", ErrorKind::Damaged, "damaged"},
+                          {"empty.pdf", ErrorKind::Damaged, "damaged"},
+                          {"truncated.pdf", ErrorKind::Damaged, ""},
+                          {"locked.pdf", ErrorKind::Encrypted, "password"},
+                          {"folder.pdf", ErrorKind::FileUnreadable, "not a file"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        auto opened = Document::open(path);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().kind, c.kind);
+        EXPECT_NE(opened.error().message.find(path), std::string::npos) << opened.error().message;
+        EXPECT_NE(opened.error().message.find(c.says), std::string::npos) << opened.error().message;
+    }
+}
+
+TEST(Open, AFileWithOnlyAnOwnerPasswordOpensAndReads) {
+    qbtest::ScratchDir dir;
+    Spec spec = onePage("restricted words");
+    spec.protection = Protection::OwnerPasswordOnly;
+    auto document = qbtest::openFixture(dir, "owner.pdf", spec);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(qbtest::pageText(*document, 0), "restricted words");
+    auto copy = Document::create();
+    ASSERT_TRUE(copy->insertPages(InsertPosition::AfterLast, document, 0, 1, false));
+    ASSERT_TRUE(copy->save(dir / "copy.pdf"));
+    auto reopened = qbtest::openOrFail(dir / "copy.pdf");
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(qbtest::pageText(*reopened, 0), "restricted words");
+}
+
+TEST(Save, ADocumentWithoutPagesWritesNothingAndKeepsTheTarget) {
+    qbtest::ScratchDir dir;
+    const std::string target = dir / "out.pdf";
+    qbtest::WriteFileBytes(target, "previous content");
+    auto empty = Document::create();
+    auto saved = empty->save(target);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind, ErrorKind::NoPages);
+    EXPECT_NE(saved.error().message.find("no pages"), std::string::npos);
+    EXPECT_NE(saved.error().message.find(target), std::string::npos);
+    EXPECT_EQ(qbtest::ReadFileBytes(target), "previous content");
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.pdf"});
+}
+
+TEST(Save, AFailedSaveLeavesNoFileBehind) {
+    qbtest::ScratchDir dir;
+    auto document = qbtest::openFixture(dir, "src.pdf", onePage());
+    ASSERT_TRUE(document);
+    const std::string intoMissingFolder = dir / "no/such/folder/out.pdf";
+    auto saved = document->save(intoMissingFolder);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind, ErrorKind::WriteFailed);
+    EXPECT_NE(saved.error().message.find(intoMissingFolder), std::string::npos);
+
+    fs::create_directory(dir / "taken");  // a folder where the file should go
+    saved = document->save(dir / "taken");
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind, ErrorKind::WriteFailed);
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"src.pdf", "taken"}));
+}
+
+TEST(Save, ReplacesTheTargetWholeWithTheModeOfANewFile) {
+    qbtest::ScratchDir dir;
+    auto document = qbtest::openFixture(dir, "src.pdf", onePage("fresh"));
+    ASSERT_TRUE(document);
+    const std::string target = dir / "out.pdf";
+    for (mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+        qbtest::WriteFileBytes(target, "old");
+        const mode_t old = umask(mask);
+        auto saved = document->save(target);
+        umask(old);
+        ASSERT_TRUE(saved) << saved.error().message;
+        struct stat info {};
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+        auto reopened = qbtest::openOrFail(target);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(qbtest::pageText(*reopened, 0), "fresh");
+    }
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"out.pdf", "src.pdf"}));
+}
+
+}  // namespace

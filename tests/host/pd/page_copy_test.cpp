@@ -1,0 +1,224 @@
+// Page copy: ranges before and after, ranges running past the end, bookmarks brought along,
+// pages that keep their rotation and CropBox, and copies that outside tools read as the source.
+#include <gtest/gtest.h>
+
+#include "fixture_files.h"
+
+namespace {
+
+using qbfixtures::Bookmark;
+using qbfixtures::Destination;
+using qbfixtures::Spec;
+using qbhost::pd::Document;
+using qbhost::pd::ErrorKind;
+using qbhost::pd::InsertPosition;
+using qbhost::pd::kAllPages;
+
+Spec numberedPages(int count, const std::string& prefix = "page") {
+    Spec spec;
+    for (int i = 0; i < count; ++i) {
+        spec.pages.push_back(qbtest::pageWithLines({prefix + std::to_string(i), "body of " + prefix + std::to_string(i)}));
+    }
+    return spec;
+}
+
+std::vector<std::string> firstWords(Document& document) {
+    std::vector<std::string> out;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        auto words = document.words(i);
+        out.push_back(words && !words->empty() ? (*words)[0].text : "");
+    }
+    return out;
+}
+
+// Saves document to path and reopens it, failing the test when either step fails.
+std::shared_ptr<Document> saveAndReopen(Document& document, const std::string& path) {
+    auto saved = document.save(path);
+    if (!saved) {
+        ADD_FAILURE() << saved.error().message;
+        return nullptr;
+    }
+    return qbtest::openOrFail(path);
+}
+
+TEST(PageCopy, RangesGoBeforeTheFirstOrAfterTheLastPage) {
+    qbtest::ScratchDir dir;
+    auto source = qbtest::openFixture(dir, "src.pdf", numberedPages(6));
+    ASSERT_TRUE(source);
+    auto copy = Document::create();
+    ASSERT_TRUE(copy->insertPages(InsertPosition::BeforeFirst, source, 2, 2, false));  // 2 3
+    ASSERT_TRUE(copy->insertPages(InsertPosition::AfterLast, source, 5, 1, false));    // 2 3 5
+    ASSERT_TRUE(copy->insertPages(InsertPosition::BeforeFirst, source, 0, 1, false));  // 0 2 3 5
+    auto reopened = saveAndReopen(*copy, dir / "out.pdf");
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(firstWords(*reopened), (std::vector<std::string>{"page0", "page2", "page3", "page5"}));
+    EXPECT_EQ(qbtest::pageText(*reopened, 1), "page2 body of page2");
+}
+
+TEST(PageCopy, TakesThePagesOfTheRangeThatExist) {
+    qbtest::ScratchDir dir;
+    auto source = qbtest::openFixture(dir, "src.pdf", numberedPages(4));
+    ASSERT_TRUE(source);
+    struct Case {
+        int first, count;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {{3, 5, {"page3"}},
+                          {0, kAllPages, {"page0", "page1", "page2", "page3"}},
+                          {2, kAllPages, {"page2", "page3"}},
+                          {-2, 3, {"page0"}}};
+    for (const Case& c : cases) {
+        auto copy = Document::create();
+        auto inserted = copy->insertPages(InsertPosition::AfterLast, source, c.first, c.count, false);
+        ASSERT_TRUE(inserted) << inserted.error().message;
+        EXPECT_EQ(firstWords(*copy), c.expected) << c.first << "," << c.count;
+    }
+    // Ranges with no page of the source in them.
+    for (auto [first, count] : {std::pair{4, 2}, std::pair{9, kAllPages}, std::pair{1, 0},
+                                std::pair{-5, 3}}) {
+        auto copy = Document::create();
+        auto inserted = copy->insertPages(InsertPosition::AfterLast, source, first, count, false);
+        ASSERT_FALSE(inserted) << first << "," << count;
+        EXPECT_EQ(inserted.error().kind, ErrorKind::NoSuchPage);
+        EXPECT_NE(inserted.error().message.find(source->path()), std::string::npos);
+        EXPECT_EQ(copy->pageCount(), 0);
+    }
+}
+
+TEST(PageCopy, AppendsToAnExistingOutputSavedOverItself) {
+    qbtest::ScratchDir dir;
+    auto source = qbtest::openFixture(dir, "src.pdf", numberedPages(5));
+    ASSERT_TRUE(source);
+    const std::string out = dir / "out.pdf";
+    {
+        auto first = Document::create();
+        ASSERT_TRUE(first->insertPages(InsertPosition::BeforeFirst, source, 0, 2, false));
+        ASSERT_TRUE(first->save(out));
+    }
+    // The appending road: open the output, copy all of it into a new document, add the next
+    // range after it, close the output, save over it.
+    auto next = Document::create();
+    {
+        auto existing = qbtest::openOrFail(out);
+        ASSERT_TRUE(existing);
+        ASSERT_TRUE(next->insertPages(InsertPosition::BeforeFirst, existing, 0, kAllPages, false));
+    }
+    ASSERT_TRUE(next->insertPages(InsertPosition::AfterLast, source, 3, 2, false));
+    auto reopened = saveAndReopen(*next, out);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(firstWords(*reopened), (std::vector<std::string>{"page0", "page1", "page3", "page4"}));
+}
+
+TEST(PageCopy, KeepsRotationAndCropBoxAndOutlivesItsSource) {
+    qbtest::ScratchDir dir;
+    Spec spec;
+    spec.pages.push_back({612, 792, 90, qbfixtures::Box{20, 30, 500, 700}, {{"turned", 100, 500}}});
+    spec.pages.push_back({400, 300, 180, std::nullopt, {{"upside", 50, 50}}});
+    auto copy = Document::create();
+    {
+        auto source = qbtest::openFixture(dir, "src.pdf", spec);
+        ASSERT_TRUE(source);
+        ASSERT_TRUE(copy->insertPages(InsertPosition::AfterLast, source, 0, kAllPages, false));
+    }  // the copy holds the source until it is written
+    auto reopened = saveAndReopen(*copy, dir / "out.pdf");
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->pageCount(), 2);
+    EXPECT_EQ(reopened->page(0)->rotation, 90);
+    EXPECT_EQ(reopened->page(0)->cropBox, (qbhost::pd::Rect{20, 30, 500, 700}));
+    EXPECT_EQ(reopened->page(1)->rotation, 180);
+    EXPECT_EQ(reopened->page(1)->mediaBox, (qbhost::pd::Rect{0, 0, 400, 300}));
+    auto words = reopened->words(0);
+    ASSERT_TRUE(words && words->size() == 1);
+    EXPECT_NEAR((*words)[0].quads[0].bottomLeft.h, 100, 1e-3);
+    EXPECT_NEAR((*words)[0].quads[0].bottomLeft.v, 500, 1e-3);
+}
+
+TEST(PageCopy, BookmarksComeAlongOnlyWhenAskedAndOnlyIntoTheCopiedPages) {
+    qbtest::ScratchDir dir;
+    Spec spec = numberedPages(6);
+    spec.bookmarks = {{"Part A", false, 0, Destination::XyzArray,
+                       {{"A.1", false, 1, Destination::NamedInDests, {}},
+                        {"A.2 Über", true, 3, Destination::GoToAction, {}}}},
+                      {"Part B", false, 4, Destination::NamedInNameTree,
+                       {{"B.1", false, 5, Destination::FitArray, {}}}}};
+    auto source = qbtest::openFixture(dir, "src.pdf", spec);
+    ASSERT_TRUE(source);
+
+    auto plain = Document::create();
+    ASSERT_TRUE(plain->insertPages(InsertPosition::AfterLast, source, 2, 3, false));
+    auto plainCopy = saveAndReopen(*plain, dir / "plain.pdf");
+    ASSERT_TRUE(plainCopy);
+    EXPECT_TRUE(plainCopy->outline().value()->children.empty());
+
+    auto kept = Document::create();
+    ASSERT_TRUE(kept->insertPages(InsertPosition::AfterLast, source, 2, 3, true));  // pages 2 3 4
+    auto keptCopy = saveAndReopen(*kept, dir / "kept.pdf");
+    ASSERT_TRUE(keptCopy);
+    auto outline = keptCopy->outline();
+    ASSERT_TRUE(outline) << outline.error().message;
+    const auto& top = outline.value()->children;
+    ASSERT_EQ(top.size(), 2u);
+    // Part A leads outside the copy: it stays as the title above A.2, without destination.
+    EXPECT_EQ(top[0].title, "Part A");
+    EXPECT_FALSE(top[0].destinationPage);
+    ASSERT_EQ(top[0].children.size(), 1u);
+    EXPECT_EQ(top[0].children[0].title, "A.2 Über");
+    EXPECT_EQ(top[0].children[0].destinationPage.value(), 1);
+    EXPECT_EQ(top[1].title, "Part B");
+    EXPECT_EQ(top[1].destinationPage.value(), 2);
+    EXPECT_TRUE(top[1].children.empty());
+
+    // A second range with bookmarks goes after the first one's.
+    ASSERT_TRUE(keptCopy->outline());
+    auto twice = Document::create();
+    ASSERT_TRUE(twice->insertPages(InsertPosition::AfterLast, keptCopy, 0, kAllPages, true));
+    ASSERT_TRUE(twice->insertPages(InsertPosition::AfterLast, source, 5, 1, true));
+    auto twiceCopy = saveAndReopen(*twice, dir / "twice.pdf");
+    ASSERT_TRUE(twiceCopy);
+    const auto& all = twiceCopy->outline().value()->children;
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].title, "Part B");
+    ASSERT_EQ(all[2].children.size(), 1u);
+    EXPECT_EQ(all[2].children[0].destinationPage.value(), 3);
+}
+
+TEST(PageCopy, ACopyFromItselfIsRefused) {
+    qbtest::ScratchDir dir;
+    auto source = qbtest::openFixture(dir, "src.pdf", numberedPages(2));
+    ASSERT_TRUE(source);
+    auto inserted = source->insertPages(InsertPosition::AfterLast, source, 0, 1, false);
+    ASSERT_FALSE(inserted);
+    EXPECT_EQ(inserted.error().kind, ErrorKind::InvalidArgument);
+    EXPECT_EQ(source->pageCount(), 2);
+}
+
+// What outside tools see: qpdf finds no fault, pdfinfo counts the pages, pdftotext reads the
+// same text as on the source's pages.
+TEST(PageCopy, OutsideToolsReadTheCopyLikeTheSourcePages) {
+    if (!qbtest::haveCommand("qpdf") || !qbtest::haveCommand("pdftotext") || !qbtest::haveCommand("pdfinfo")) {
+        GTEST_SKIP() << "qpdf or poppler-utils not installed";
+    }
+    qbtest::ScratchDir dir;
+    Spec spec = qbfixtures::batch(8);
+    spec.pages[3].rotate = 90;
+    spec.pages[4].cropBox = qbfixtures::Box{30, 40, 580, 760};
+    const std::string src = qbtest::writeFixture(dir, "src.pdf", spec);
+    auto source = qbtest::openOrFail(src);
+    ASSERT_TRUE(source);
+    auto copy = Document::create();
+    ASSERT_TRUE(copy->insertPages(InsertPosition::BeforeFirst, source, 2, 4, true));  // pages 3-6
+    const std::string out = dir / "copy.pdf";
+    ASSERT_TRUE(copy->save(out));
+
+    EXPECT_TRUE(qbtest::commandOutput("qpdf --check '" + out + "' >/dev/null 2>&1"));
+    auto info = qbtest::commandOutput("pdfinfo '" + out + "'");
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->find("Pages:           4\n"), std::string::npos) << *info;
+    auto copied = qbtest::commandOutput("pdftotext '" + out + "' -");
+    auto original = qbtest::commandOutput("pdftotext -f 3 -l 6 '" + src + "' -");
+    ASSERT_TRUE(copied && original);
+    EXPECT_FALSE(copied->empty());
+    EXPECT_EQ(*copied, *original);
+}
+
+}  // namespace
