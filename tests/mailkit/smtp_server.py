@@ -1,0 +1,109 @@
+"""A small SMTP server on 127.0.0.1 for the mail kit's tests (aiosmtpd).
+
+  python3 smtp_server.py --dir DIR --mode plain|starttls|tls [--cert C --key K]
+                         [--user U --password P [--mechanism LOGIN|PLAIN]] [--lifetime S]
+
+Binds a free port, writes it to DIR/port, and for each message writes DIR/N.eml (as received),
+DIR/N.json (envelope and mail_summary's summary) and appends each AUTH mechanism used to
+DIR/auth.log. With --user the server requires AUTH; only --mechanism is offered when given.
+Stops by itself after --lifetime seconds.
+"""
+import argparse
+import asyncio
+import json
+import logging
+import os
+import ssl
+import sys
+import warnings
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mail_summary  # noqa: E402
+
+
+class Recorder:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        base = os.path.join(self.folder, str(self.count))
+        raw = envelope.original_content
+        with open(base + ".eml", "wb") as out:
+            out.write(raw)
+        summary = mail_summary.summarise(raw)
+        summary["mail_from"] = envelope.mail_from
+        summary["rcpt_tos"] = envelope.rcpt_tos
+        summary["tls"] = (session.ssl is not None
+                          or server.transport.get_extra_info("ssl_object") is not None)
+        with open(base + ".json.tmp", "w") as out:
+            json.dump(summary, out)
+        os.rename(base + ".json.tmp", base + ".json")
+        return "250 Message accepted"
+
+
+def main():
+    # Failed handshakes and logins are what the tests provoke; keep their output quiet.
+    logging.getLogger("mail.log").setLevel(logging.CRITICAL)
+    warnings.filterwarnings("ignore")
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dir", required=True)
+    parser.add_argument("--mode", choices=["plain", "starttls", "tls"], default="plain")
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--user")
+    parser.add_argument("--password")
+    parser.add_argument("--mechanism")
+    parser.add_argument("--lifetime", type=float, default=30)
+    args = parser.parse_args()
+
+    context = None
+    if args.mode != "plain":
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(args.cert, args.key)
+
+    def authenticate(server, session, envelope, mechanism, data):
+        with open(os.path.join(args.dir, "auth.log"), "a") as log:
+            log.write(mechanism + "\n")
+        ok = (isinstance(data, LoginPassword) and data.login.decode() == args.user
+              and data.password.decode() == args.password)
+        return AuthResult(success=ok, handled=False)
+
+    excluded = []
+    if args.mechanism:
+        excluded = [m for m in ("LOGIN", "PLAIN") if m != args.mechanism]
+
+    recorder = Recorder(args.dir)
+
+    def factory():
+        return SMTP(
+            recorder,
+            hostname="qbtest.localhost",
+            tls_context=context if args.mode == "starttls" else None,
+            require_starttls=args.mode == "starttls",
+            authenticator=authenticate if args.user else None,
+            auth_required=bool(args.user),
+            auth_require_tls=False,
+            auth_exclude_mechanism=excluded,
+        )
+
+    async def serve():
+        server = await asyncio.get_running_loop().create_server(
+            factory, host="127.0.0.1", port=0, ssl=context if args.mode == "tls" else None)
+        port = server.sockets[0].getsockname()[1]
+        with open(os.path.join(args.dir, "port.tmp"), "w") as out:
+            out.write(str(port))
+        os.rename(os.path.join(args.dir, "port.tmp"), os.path.join(args.dir, "port"))
+        try:
+            await asyncio.wait_for(server.serve_forever(), timeout=args.lifetime)
+        except asyncio.TimeoutError:
+            pass
+
+    asyncio.run(serve())
+
+
+if __name__ == "__main__":
+    main()
