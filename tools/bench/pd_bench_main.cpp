@@ -1,0 +1,91 @@
+// qb_pd_bench: the host side of scripts/bench. Each command does one measured job with the
+// host's PDF layer and prints what it did, so the script can time it against the reference tools.
+//   qb_pd_bench words FILE.pdf                  read every word of every page
+//   qb_pd_bench copy FILE.pdf OUTDIR PAGES      copy FILE in ranges of PAGES pages, one file each
+//   qb_pd_bench reread OUTDIR                   open every PDF in OUTDIR and read all its words
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "qbhost/pd/document.h"
+
+namespace {
+
+using qbhost::pd::Document;
+
+bool countWords(Document& document, long long& words) {
+    for (int page = 0; page < document.pageCount(); ++page) {
+        auto list = document.words(page);
+        if (!list) {
+            std::cerr << list.error().message << '\n';
+            return false;
+        }
+        words += static_cast<long long>(list->size());
+    }
+    return true;
+}
+
+std::shared_ptr<Document> openOrReport(const std::string& path) {
+    auto opened = Document::open(path);
+    if (!opened) {
+        std::cerr << opened.error().message << '\n';
+        return nullptr;
+    }
+    return opened.value();
+}
+
+int words(const std::string& path) {
+    auto document = openOrReport(path);
+    long long count = 0;
+    if (!document || !countWords(*document, count)) return 1;
+    std::cout << count << " words on " << document->pageCount() << " pages\n";
+    return 0;
+}
+
+int copy(const std::string& path, const std::string& outDir, int pagesPerRange) {
+    auto source = openOrReport(path);
+    if (!source || pagesPerRange <= 0) return 1;
+    int files = 0;
+    for (int first = 0; first < source->pageCount(); first += pagesPerRange) {
+        auto range = Document::create();
+        auto inserted = range->insertPages(qbhost::pd::InsertPosition::BeforeFirst, source, first,
+                                           pagesPerRange, true);
+        auto saved = inserted ? range->save(outDir + "/range-" + std::to_string(++files) + ".pdf")
+                              : inserted;
+        if (!saved) {
+            std::cerr << saved.error().message << '\n';
+            return 1;
+        }
+    }
+    std::cout << files << " files\n";
+    return 0;
+}
+
+int reread(const std::string& outDir) {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(outDir)) {
+        if (entry.path().extension() == ".pdf") paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    long long count = 0;
+    for (const std::string& path : paths) {
+        auto document = openOrReport(path);
+        if (!document || !countWords(*document, count)) return 1;
+    }
+    std::cout << count << " words in " << paths.size() << " files\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "words") return words(args[1]);
+    if (args.size() == 4 && args[0] == "copy") return copy(args[1], args[2], std::atoi(args[3].c_str()));
+    if (args.size() == 2 && args[0] == "reread") return reread(args[1]);
+    std::cerr << "usage: qb_pd_bench words FILE.pdf | copy FILE.pdf OUTDIR PAGES | reread OUTDIR\n";
+    return 2;
+}
