@@ -1,0 +1,74 @@
+#include "host_fixture.h"
+
+#include "core/tables.h"
+#include "win/ui_automation.h"
+
+namespace qbtest {
+
+void HostTest::SetUp() {
+    win::automation::ClearRecordedPrompts();
+    win::automation::ClearQueuedAnswers();
+    win::automation::SetQuiet(true);
+    host_ = std::make_unique<qbhost::Host>();
+    BindTables();
+}
+
+void HostTest::TearDown() {
+    host_.reset();
+    acro::import::Reset();
+    win::automation::ClearQueuedAnswers();
+    win::automation::SetQuiet(false);
+}
+
+void HostTest::RestartHost(qbhost::HostOptions options) {
+    host_.reset();
+    host_ = std::make_unique<qbhost::Host>(options);
+    BindTables();
+}
+
+void HostTest::BindTables() {
+    acro::import::SetCore(&testExtension_, &qbhost::CoreTable());
+    for (const char* name : {kAcroSupportHFTName, kPDModelHFTName, kAcroViewHFTName}) {
+        acro::import::SetTable(name, qbhost::NamedTable(name), 0x50000);
+    }
+}
+
+std::string HostTest::WritePdf(const std::string& name, const qbfixtures::Spec& spec) {
+    std::string path = scratch_ / name;
+    qbfixtures::writePdf(spec, path);
+    return path;
+}
+
+std::string HostTest::WriteTextPdf(const std::string& name, int pages) {
+    qbfixtures::Spec spec;
+    for (int n = 1; n <= pages; ++n) {
+        spec.pages.push_back(PageWithLines({"page" + std::to_string(n) + " alpha beta", "gamma"}));
+    }
+    return WritePdf(name, spec);
+}
+
+AVDoc HostTest::OpenView(const std::string& path) { return host().views().Open(path, nullptr); }
+
+std::vector<std::string> HostTest::PromptTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& prompt : win::automation::RecordedPrompts()) {
+        texts.push_back(prompt.request.text);
+    }
+    return texts;
+}
+
+std::string PluginPath(const std::string& module) {
+    return std::string(QB_TEST_PLUGIN_DIR) + "/" + module;
+}
+
+qbfixtures::Page PageWithLines(const std::vector<std::string>& lines) {
+    qbfixtures::Page page;
+    double y = 700;
+    for (const std::string& line : lines) {
+        page.texts.push_back({line, 72, y});
+        y -= 20;
+    }
+    return page;
+}
+
+}  // namespace qbtest

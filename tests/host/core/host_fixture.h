@@ -1,0 +1,53 @@
+// Shared set-up of the host's tests: a fresh Host per test with the prompt record cleared and
+// alerts kept off the terminal, the host tables bound for plain call syntax in the test itself,
+// fixture PDFs in a scratch folder, and the folder of the test plug-in modules.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "acro/host_calls.h"
+#include "core/host.h"
+#include "fixture_pdf.h"
+#include "scratch_dir.h"
+
+namespace qbtest {
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Replaces the host (for options that must be set before anything loads).
+    void RestartHost(qbhost::HostOptions options);
+    qbhost::Host& host() { return *host_; }
+
+    // Writes a fixture PDF into the scratch folder and answers its path.
+    std::string WritePdf(const std::string& name, const qbfixtures::Spec& spec);
+    // A document of `pages` pages, page n holding the lines "page<n> alpha beta" and "gamma".
+    std::string WriteTextPdf(const std::string& name, int pages);
+    // Opens a file in a view of the host.
+    AVDoc OpenView(const std::string& path);
+
+    // The texts of every prompt since the test began.
+    std::vector<std::string> PromptTexts() const;
+
+    // A stand-in extension for callbacks the test registers itself.
+    ASExtension testExtension() { return &testExtension_; }
+
+    ScratchDir scratch_;
+
+private:
+    void BindTables();
+
+    std::unique_ptr<qbhost::Host> host_;
+    ASExtensionRec testExtension_;
+};
+
+std::string PluginPath(const std::string& module);
+qbfixtures::Page PageWithLines(const std::vector<std::string>& lines);
+
+}  // namespace qbtest
