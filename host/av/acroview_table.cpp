@@ -44,15 +44,15 @@ PDDoc DocGetPDDoc(AVDoc doc) { return doc != nullptr && doc->open ? doc->doc : n
 
 AVPageView DocGetPageView(AVDoc doc) {
     AVDocRec& view = NotNull(doc, "AVDocGetPageView", "view");
-    if (!view.open) RaiseHostError("AVDocGetPageView: the view of '" + view.doc->name + "' is closed");
+    if (!view.open)
+        RaiseHostError("AVDocGetPageView: the view of '" + view.doc->name + "' is closed");
     return &view.pageView;
 }
 
 PDPage PageViewGetPage(AVPageView pageView) {
     AVPageViewRec& record = NotNull(pageView, "AVPageViewGetPage", "page view");
     if (!record.view->open) {
-        RaiseHostError("AVPageViewGetPage: the view of '" + record.view->doc->name +
-                       "' is closed");
+        RaiseHostError("AVPageViewGetPage: the view of '" + record.view->doc->name + "' is closed");
     }
     return GuardHostCall("AVPageViewGetPage", [&] {
         return H().documents().Page(record.view->doc, record.page, "AVPageViewGetPage");
@@ -160,7 +160,8 @@ void ToolButtonSetComputeEnabledProc(AVToolButton button, ASCallback proc, void*
 }
 
 void ToolButtonSetHelpText(AVToolButton button, const char* text) {
-    NotNull(button, "AVToolButtonSetHelpText", "tool button").helpText = text != nullptr ? text : "";
+    NotNull(button, "AVToolButtonSetHelpText", "tool button").helpText =
+        text != nullptr ? text : "";
 }
 
 // ---- notifications and cursors ----

@@ -52,8 +52,8 @@ void Views::Activate(AVDoc view) {
 }
 
 AVDoc Views::ViewOf(PDDoc doc) const {
-    auto found = std::find_if(order_.begin(), order_.end(),
-                              [doc](AVDoc view) { return view->doc == doc; });
+    auto found =
+        std::find_if(order_.begin(), order_.end(), [doc](AVDoc view) { return view->doc == doc; });
     return found == order_.end() ? nullptr : *found;
 }
 
@@ -70,8 +70,9 @@ void Views::SetSelection(AVDoc view, ASAtom type, void* data, bool highlight) {
     AVDocRec& record = LiveView(view, "AVDocSetSelection");
     const char* typeText = host.atoms().Text(type);
     if (typeText == nullptr || std::string(typeText) != "Text") {
-        RaiseHostError(std::string("AVDocSetSelection: the host knows only \"Text\" selections, not ") +
-                       (typeText != nullptr ? "\"" + std::string(typeText) + "\"" : "that atom"));
+        RaiseHostError(
+            std::string("AVDocSetSelection: the host knows only \"Text\" selections, not ") +
+            (typeText != nullptr ? "\"" + std::string(typeText) + "\"" : "that atom"));
     }
     auto* select = static_cast<PDTextSelect>(data);
     if (select == nullptr) RaiseHostError("AVDocSetSelection: no text selection given (NULL)");

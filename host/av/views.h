@@ -45,7 +45,7 @@ namespace qbhost {
 enum class ViewEvent { Opened, Closed, Activated, SelectionChanged, SelectionShown };
 
 class Views {
-public:
+  public:
     // Opens `path` in a new view and makes it active, then fires AVDocDidOpenNSEL. Answers NULL
     // for a file that cannot be opened, after saying why on stderr. Never raises.
     AVDoc Open(const std::string& path, const char* title);
@@ -71,7 +71,7 @@ public:
         observer_ = std::move(observer);
     }
 
-private:
+  private:
     AVDocRec& LiveView(AVDoc view, const char* call) const;
     void Notify(AVDoc view, ViewEvent event);
 

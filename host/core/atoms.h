@@ -14,13 +14,13 @@
 namespace qbhost {
 
 class AtomTable {
-public:
+  public:
     // The atom of `text`; nullopt when the table is full.
     std::optional<ASAtom> FromString(std::string_view text);
     // The text of an atom, or nullptr for ASAtomNull and atoms never made.
     const char* Text(ASAtom atom) const;
 
-private:
+  private:
     std::deque<std::string> texts_;  // atom n is texts_[n - 1]
     std::unordered_map<std::string, ASAtom> atoms_;
 };

@@ -21,7 +21,7 @@ struct ASCallbackRec {
 namespace qbhost {
 
 class CallbackTable {
-public:
+  public:
     // The callback of `proc`; the same owner and procedure give the same callback.
     ASCallback Create(ASExtension owner, ASProc proc);
 
@@ -35,12 +35,12 @@ public:
     // The owner's callbacks die (it is unloading).
     void ForgetOwner(ASExtension owner);
 
-private:
+  private:
     ASProc ResolveProc(ASCallback callback, const char* use) const;
 
     std::deque<ASCallbackRec> records_;
     std::map<std::pair<ASExtension, ASProc>, ASCallback> byProc_;  // live callbacks
-    std::unordered_set<ASCallback> made_;                           // every callback ever made
+    std::unordered_set<ASCallback> made_;                          // every callback ever made
 };
 
 }  // namespace qbhost

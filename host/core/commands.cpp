@@ -33,8 +33,8 @@ bool CommandEnabled(const Command& command, const char* what) {
     if (command.computeEnabled == nullptr) return true;
     bool enabled = true;
     CallPlugin(what, [&] {
-        auto test = Host::Current().callbacks().Resolve<AVComputeEnabledProc>(
-            command.computeEnabled, what);
+        auto test =
+            Host::Current().callbacks().Resolve<AVComputeEnabledProc>(command.computeEnabled, what);
         enabled = test(command.computeEnabledData) != 0;
     });
     return enabled;

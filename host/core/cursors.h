@@ -23,14 +23,14 @@ inline constexpr ASInt32 kCrossCursor = 1113;
 inline constexpr ASInt32 kHandCursor = 1114;
 
 class Cursors {
-public:
+  public:
     // The standard cursor `id`, or NULL for a number the host does not know.
     AVCursor Standard(ASInt32 id);
     void Set(AVCursor cursor);
     // The current cursor; the arrow until a plug-in sets another.
     AVCursor Current() const { return current_; }
 
-private:
+  private:
     std::array<AVCursorRec, 5> cursors_ = {{{kArrowCursor, StandardCursor::Arrow},
                                             {kIBeamCursor, StandardCursor::IBeam},
                                             {kWaitCursor, StandardCursor::Wait},

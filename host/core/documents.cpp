@@ -51,8 +51,7 @@ PDPage Documents::Page(PDDoc doc, int number, const char* call) {
 }
 
 PDBookmark Documents::Bookmark(PDDoc doc, const std::shared_ptr<const pd::OutlineItem>& tree,
-                               const pd::OutlineItem* item, PDBookmark parent,
-                               std::size_t index) {
+                               const pd::OutlineItem* item, PDBookmark parent, std::size_t index) {
     auto& slot = doc->bookmarks[item];
     if (!slot) {
         slot = std::make_unique<PDBookmarkRec>();
@@ -68,9 +67,8 @@ PDBookmark Documents::Bookmark(PDDoc doc, const std::shared_ptr<const pd::Outlin
 }
 
 int Documents::OpenCount() const {
-    return static_cast<int>(std::count_if(docs_.begin(), docs_.end(), [](const PDDocRec& d) {
-        return d.document != nullptr;
-    }));
+    return static_cast<int>(std::count_if(docs_.begin(), docs_.end(),
+                                          [](const PDDocRec& d) { return d.document != nullptr; }));
 }
 
 }  // namespace qbhost

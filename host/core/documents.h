@@ -74,7 +74,7 @@ struct PDDocRec {
 namespace qbhost {
 
 class Documents {
-public:
+  public:
     // Opens a PDF file; pd's error (naming the file and the reason) when it cannot.
     pd::Result<PDDoc> Open(const std::string& path);
     PDDoc Create();
@@ -91,7 +91,7 @@ public:
 
     int OpenCount() const;
 
-private:
+  private:
     std::deque<PDDocRec> docs_;
 };
 

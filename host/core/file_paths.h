@@ -27,7 +27,7 @@ struct ASFileRec {
 namespace qbhost {
 
 class FilePaths {
-public:
+  public:
     ASFileSys fileSys() { return &fileSys_; }
 
     // A path object for `text`, made absolute against the current folder. Raises for an empty
@@ -42,7 +42,7 @@ public:
 
     int LiveCount() const { return static_cast<int>(paths_.size()); }
 
-private:
+  private:
     ASFileSysRec fileSys_;
     std::unordered_map<ASPathName, std::unique_ptr<ASPathNameRec>> paths_;
     std::set<std::string> kept_;

@@ -16,8 +16,7 @@ ASAtom MustAtom(AtomTable& atoms, std::string_view text) {
 
 }  // namespace
 
-Host::Host(HostOptions options)
-    : options_(options), toolbar_(MustAtom(atoms_, "endToolsGroup")) {
+Host::Host(HostOptions options) : options_(options), toolbar_(MustAtom(atoms_, "endToolsGroup")) {
     if (g_current != nullptr) {
         std::fprintf(stderr, "qbviewer: a second host was created while one runs\n");
         std::abort();

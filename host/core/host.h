@@ -36,7 +36,7 @@ struct HostOptions {
 };
 
 class Host {
-public:
+  public:
     explicit Host(HostOptions options = {});
     ~Host();
     Host(const Host&) = delete;
@@ -64,7 +64,7 @@ public:
     // ASGetErrorString: the text of `code` into `buffer`.
     const char* ErrorText(ASErrorCode code, char* buffer, std::size_t length) const;
 
-private:
+  private:
     HostOptions options_;
     AtomTable atoms_;
     ErrorTable errors_;

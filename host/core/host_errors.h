@@ -16,13 +16,13 @@
 namespace qbhost {
 
 class ErrorTable {
-public:
+  public:
     // The code of `text`, registering it on first use.
     ASErrorCode CodeFor(const std::string& text);
     // The text of a code this table gave out.
     std::optional<std::string> Text(ASErrorCode code) const;
 
-private:
+  private:
     std::deque<std::string> texts_;
     std::unordered_map<std::string, ASErrorCode> codes_;
 };

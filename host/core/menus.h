@@ -38,7 +38,7 @@ struct AVMenubarRec {
 namespace qbhost {
 
 class Menubar {
-public:
+  public:
     // The host's menus: File, Extensions, Help with its submenus UsingExtensions and
     // AboutExtensions.
     Menubar();
@@ -61,7 +61,7 @@ public:
     bool IsEnabled(AVMenuItem item);
     void Execute(AVMenuItem item);
 
-private:
+  private:
     AVMenubarRec bar_;
 };
 

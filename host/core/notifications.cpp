@@ -47,10 +47,9 @@ void NotificationCenter::FireDocDidSave(PDDoc doc) {
 }
 
 int NotificationCenter::SubscriberCount(NSelector selector) const {
-    return static_cast<int>(std::count_if(subscriptions_.begin(), subscriptions_.end(),
-                                          [selector](const Subscription& s) {
-                                              return s.selector == selector;
-                                          }));
+    return static_cast<int>(
+        std::count_if(subscriptions_.begin(), subscriptions_.end(),
+                      [selector](const Subscription& s) { return s.selector == selector; }));
 }
 
 }  // namespace qbhost

@@ -13,7 +13,7 @@
 namespace qbhost {
 
 class NotificationCenter {
-public:
+  public:
     void Register(NSelector selector, ASExtension owner, ASCallback proc, void* clientData);
     // Drops the owner's subscriptions (it is unloading).
     void ForgetOwner(ASExtension owner);
@@ -24,7 +24,7 @@ public:
     // How many subscriptions a selector has.
     int SubscriberCount(NSelector selector) const;
 
-private:
+  private:
     struct Subscription {
         NSelector selector;
         ASExtension owner;

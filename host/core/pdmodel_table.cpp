@@ -29,9 +29,7 @@ PDDoc DocCreate() {
     return GuardHostCall("PDDocCreate", [] { return H().documents().Create(); });
 }
 
-ASInt32 DocGetNumPages(PDDoc doc) {
-    return LiveDoc(doc, "PDDocGetNumPages").document->pageCount();
-}
+ASInt32 DocGetNumPages(PDDoc doc) { return LiveDoc(doc, "PDDocGetNumPages").document->pageCount(); }
 
 void DocInsertPages(PDDoc doc, ASInt32 mergeAfterThisPage, PDDoc source, ASInt32 startPage,
                     ASInt32 numPages, PDInsertFlags flags, ProgressMonitor, void*, CancelProc,

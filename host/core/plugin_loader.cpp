@@ -29,8 +29,8 @@ bool RunStep(const char* what, std::string& failure, Step&& step) {
     } catch (const ASException& error) {
         char text[256];
         Host::Current().ErrorText(error.code(), text, sizeof text);
-        failure = std::string(what) + " raised host error " + std::to_string(error.code()) + ": " +
-                  text;
+        failure =
+            std::string(what) + " raised host error " + std::to_string(error.code()) + ": " + text;
     } catch (const std::exception& error) {
         failure = std::string(what) + " failed: " + error.what();
     } catch (...) {
@@ -119,10 +119,10 @@ bool PluginLoader::RunLoad(ASExtensionRec& extension) {
         const char* what;
         ASCallback callback;
     };
-    const Stage stages[] = {{"the export-tables callback", handshake.exportHFTsCallback},
-                            {"the import/replace/register callback",
-                             handshake.importReplaceAndRegisterCallback},
-                            {"the init callback", handshake.initCallback}};
+    const Stage stages[] = {
+        {"the export-tables callback", handshake.exportHFTsCallback},
+        {"the import/replace/register callback", handshake.importReplaceAndRegisterCallback},
+        {"the init callback", handshake.initCallback}};
     for (const Stage& stage : stages) {
         if (stage.callback == nullptr) continue;
         if (!RunStep(stage.what, lastError_, [&] {
@@ -157,8 +157,8 @@ std::vector<ASExtension> PluginLoader::LoadFolder(const std::string& folder) {
         }
     }
     if (failure) {
-        std::fprintf(stderr, "qbviewer: cannot read the plug-in folder '%s': %s\n",
-                     folder.c_str(), failure.message().c_str());
+        std::fprintf(stderr, "qbviewer: cannot read the plug-in folder '%s': %s\n", folder.c_str(),
+                     failure.message().c_str());
     }
     std::sort(modules.begin(), modules.end());
     std::vector<ASExtension> loaded;

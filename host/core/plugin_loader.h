@@ -28,7 +28,7 @@ struct ASExtensionRec {
 namespace qbhost {
 
 class PluginLoader {
-public:
+  public:
     PluginLoader() = default;
     PluginLoader(const PluginLoader&) = delete;
     PluginLoader& operator=(const PluginLoader&) = delete;
@@ -43,7 +43,7 @@ public:
     // Why the last load failed; empty after a successful one.
     const std::string& lastError() const { return lastError_; }
 
-private:
+  private:
     bool RunLoad(ASExtensionRec& extension);
     void Discard(ASExtensionRec& extension);
 

@@ -6,9 +6,10 @@ namespace qbhost {
 namespace {
 
 constexpr std::array<const char*, 14> kTableNames = {
-    kAcroSupportHFTName, kCosHFTName,       kPDModelHFTName,        kPDFEditWriteHFTName,
-    kPDFEditReadHFTName, kPDSysFontHFTName, kPagePDEContentHFTName, kAcroViewHFTName,
-    kPDSWriteHFTName,    kPDSReadHFTName,   kWinHFTName,            kASExtraHFTName,
+    kAcroSupportHFTName,      kCosHFTName,         kPDModelHFTName,
+    kPDFEditWriteHFTName,     kPDFEditReadHFTName, kPDSysFontHFTName,
+    kPagePDEContentHFTName,   kAcroViewHFTName,    kPDSWriteHFTName,
+    kPDSReadHFTName,          kWinHFTName,         kASExtraHFTName,
     kAcroViewSweetPeaHFTName, kPDMetadataHFTName};
 
 }  // namespace
@@ -28,8 +29,8 @@ void TableOffers::OfferEverything() {
 
 HFT TableOffers::Lookup(const std::string& name, ASUns32 version) {
     auto offer = offered_.find(name);
-    HFT table = offer != offered_.end() && offer->second.contains(version) ? NamedTable(name)
-                                                                          : nullptr;
+    HFT table =
+        offer != offered_.end() && offer->second.contains(version) ? NamedTable(name) : nullptr;
     requests_.push_back({name, version, table != nullptr});
     return table;
 }

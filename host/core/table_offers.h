@@ -21,7 +21,7 @@ inline constexpr std::array<ASUns32, 6> kTableVersions = {0x20001, 0x20002, 0x20
                                                           0x40000, 0x40005, 0x50000};
 
 class TableOffers {
-public:
+  public:
     TableOffers();
 
     // Offers `name` at exactly these versions (none: not at all).
@@ -41,7 +41,7 @@ public:
     const std::vector<Request>& requests() const { return requests_; }
     void ClearRequests() { requests_.clear(); }
 
-private:
+  private:
     std::map<std::string, std::set<ASUns32>> offered_;
     std::vector<Request> requests_;
 };

@@ -28,7 +28,7 @@ struct AVToolBarRec {
 namespace qbhost {
 
 class ToolBar {
-public:
+  public:
     // `endToolsGroup` is the atom of "endToolsGroup".
     explicit ToolBar(ASAtom endToolsGroup);
 
@@ -45,7 +45,7 @@ public:
     bool IsEnabled(AVToolButton button);
     void Execute(AVToolButton button);
 
-private:
+  private:
     AVToolBarRec bar_;
 };
 

@@ -23,7 +23,7 @@
 #define QB_ACRO_API __attribute__((visibility("default")))
 
 class QB_ACRO_API ASException : public std::exception {
-public:
+  public:
     explicit ASException(ASErrorCode code) noexcept : code_(code) {}
     ~ASException() override;
 
@@ -31,7 +31,7 @@ public:
     // A fixed text; the error's own text comes from ASGetErrorString.
     const char* what() const noexcept override;
 
-private:
+  private:
     ASErrorCode code_;
 };
 

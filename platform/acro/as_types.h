@@ -1,6 +1,7 @@
 // The scalar types, fixed-point geometry and opaque handles of the viewer host's plug-in
-// interface, as a plug-in sees them. Every handle is a pointer to a type that only the host
-// defines; a plug-in stores, compares and passes handles back, never looks inside.
+// interface, as a plug-in sees them. Every handle is a pointer to a record (`PDDoc` is a
+// `PDDocRec*`) that only the host defines; a plug-in stores, compares and passes handles back,
+// never looks inside.
 //
 // Included by the host tables (host_tables.h) and by everything on both sides of the boundary.
 // Relies on nothing but <cstdint>.
@@ -58,7 +59,7 @@ struct ASFixedRect {
 
 // ---- opaque handles --------------------------------------------------------------------------
 
-#define QB_ACRO_HANDLE(name) using name = struct _t_##name*
+#define QB_ACRO_HANDLE(name) using name = struct name##Rec*
 
 QB_ACRO_HANDLE(ASExtension);        // a loaded plug-in, as the host knows it
 QB_ACRO_HANDLE(ASCallback);         // a plug-in procedure registered with ASCallbackCreate

@@ -47,11 +47,11 @@ Fn Entry(const Table* table, Fn Table::*field, const char* call) {
 }  // namespace detail
 }  // namespace acro::import
 
-#define QB_ACRO_CALL(table, call)                                                          \
-    ::acro::import::detail::Entry(::acro::import::detail::table##Table(), &table##HFT::call, \
-                                  #call)
+#define QB_ACRO_CALL(table, call) \
+    ::acro::import::detail::Entry(::acro::import::detail::table##Table(), &table##HFT::call, #call)
 
-// ---- core ----------------------------------------------------------------------------------------
+// ---- core
+// ----------------------------------------------------------------------------------------
 
 inline HFT ASExtensionMgrGetHFT(ASAtom name, ASUns32 version) {
     return QB_ACRO_CALL(Core, ASExtensionMgrGetHFT)(name, version);
@@ -87,7 +87,7 @@ inline ASFileSys ASGetDefaultFileSys() { return QB_ACRO_CALL(AcroSupport, ASGetD
 inline ASPathName ASFileSysCreatePathName(ASFileSys fileSys, ASAtom pathSpecType,
                                           const void* pathSpec, const void* mustBeZero) {
     return QB_ACRO_CALL(AcroSupport, ASFileSysCreatePathName)(fileSys, pathSpecType, pathSpec,
-                                                               mustBeZero);
+                                                              mustBeZero);
 }
 inline void ASFileSysReleasePath(ASFileSys fileSys, ASPathName path) {
     QB_ACRO_CALL(AcroSupport, ASFileSysReleasePath)(fileSys, path);
@@ -106,12 +106,12 @@ inline ASPathName ASFileAcquirePathName(ASFile file) {
 
 inline PDDoc PDDocCreate() { return QB_ACRO_CALL(PDModel, PDDocCreate)(); }
 inline ASInt32 PDDocGetNumPages(PDDoc doc) { return QB_ACRO_CALL(PDModel, PDDocGetNumPages)(doc); }
-inline void PDDocInsertPages(PDDoc doc, ASInt32 mergeAfterThisPage, PDDoc source,
-                             ASInt32 startPage, ASInt32 numPages, PDInsertFlags flags,
-                             ProgressMonitor progress, void* progressData, CancelProc cancel,
-                             void* cancelData) {
-    QB_ACRO_CALL(PDModel, PDDocInsertPages)(doc, mergeAfterThisPage, source, startPage, numPages,
-                                            flags, progress, progressData, cancel, cancelData);
+inline void PDDocInsertPages(PDDoc doc, ASInt32 mergeAfterThisPage, PDDoc source, ASInt32 startPage,
+                             ASInt32 numPages, PDInsertFlags flags, ProgressMonitor progress,
+                             void* progressData, CancelProc cancel, void* cancelData) {
+    QB_ACRO_CALL(PDModel, PDDocInsertPages)
+    (doc, mergeAfterThisPage, source, startPage, numPages, flags, progress, progressData, cancel,
+     cancelData);
 }
 inline void PDDocSave(PDDoc doc, PDSaveFlags flags, ASPathName path, ASFileSys fileSys,
                       ProgressMonitor progress, void* progressData) {
@@ -123,12 +123,8 @@ inline PDPage PDDocAcquirePage(PDDoc doc, ASInt32 pageNum) {
     return QB_ACRO_CALL(PDModel, PDDocAcquirePage)(doc, pageNum);
 }
 inline void PDPageRelease(PDPage page) { QB_ACRO_CALL(PDModel, PDPageRelease)(page); }
-inline ASInt32 PDPageGetNumber(PDPage page) {
-    return QB_ACRO_CALL(PDModel, PDPageGetNumber)(page);
-}
-inline ASInt32 PDPageGetRotate(PDPage page) {
-    return QB_ACRO_CALL(PDModel, PDPageGetRotate)(page);
-}
+inline ASInt32 PDPageGetNumber(PDPage page) { return QB_ACRO_CALL(PDModel, PDPageGetNumber)(page); }
+inline ASInt32 PDPageGetRotate(PDPage page) { return QB_ACRO_CALL(PDModel, PDPageGetRotate)(page); }
 inline PDWordFinder PDDocCreateWordFinder(PDDoc doc, ASInt16* encodingInfo,
                                           const char** encodingVector, const char** ligatureTable,
                                           ASInt16 algorithmVersion, ASUns16 readingFlags,
@@ -249,8 +245,7 @@ inline AVToolBar AVAppGetToolBar() { return QB_ACRO_CALL(AcroView, AVAppGetToolB
 inline AVToolButton AVToolBarGetButtonByName(AVToolBar toolBar, ASAtom name) {
     return QB_ACRO_CALL(AcroView, AVToolBarGetButtonByName)(toolBar, name);
 }
-inline AVToolButton AVToolButtonNew(ASAtom name, AVIcon icon, ASBool longOnly,
-                                    ASBool isSeparator) {
+inline AVToolButton AVToolButtonNew(ASAtom name, AVIcon icon, ASBool longOnly, ASBool isSeparator) {
     return QB_ACRO_CALL(AcroView, AVToolButtonNew)(name, icon, longOnly, isSeparator);
 }
 inline void AVToolBarAddButton(AVToolBar toolBar, AVToolButton button, ASBool before,

@@ -10,9 +10,10 @@ namespace acro::import {
 namespace {
 
 constexpr std::array<const char*, 14> kTableNames = {
-    kAcroSupportHFTName, kCosHFTName,       kPDModelHFTName,          kPDFEditWriteHFTName,
-    kPDFEditReadHFTName, kPDSysFontHFTName, kPagePDEContentHFTName,   kAcroViewHFTName,
-    kPDSWriteHFTName,    kPDSReadHFTName,   kWinHFTName,              kASExtraHFTName,
+    kAcroSupportHFTName,      kCosHFTName,         kPDModelHFTName,
+    kPDFEditWriteHFTName,     kPDFEditReadHFTName, kPDSysFontHFTName,
+    kPagePDEContentHFTName,   kAcroViewHFTName,    kPDSWriteHFTName,
+    kPDSReadHFTName,          kWinHFTName,         kASExtraHFTName,
     kAcroViewSweetPeaHFTName, kPDMetadataHFTName};
 
 struct BoundTable {

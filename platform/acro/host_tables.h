@@ -17,7 +17,7 @@
 // layout can be told from an earlier one.
 struct HFTHeader {
     ASUns32 size;
-    ASUns32 version;   // the version the table was asked for
+    ASUns32 version;   // the newest version the host knows the table at (0x50000)
     const char* name;  // the table's name, static
 };
 using HFT = const HFTHeader*;
@@ -92,7 +92,8 @@ struct AcroSupportHFT {
     ASPathName (*ASFileAcquirePathName)(ASFile file);
 };
 
-// ---- PDModel: documents, pages, words, bookmarks -------------------------------------------------
+// ---- PDModel: documents, pages, words, bookmarks
+// -------------------------------------------------
 
 struct PDModelHFT {
     HFTHeader header;
@@ -106,10 +107,9 @@ struct PDModelHFT {
     // Pages of the range that `source` does not have are left out; raises when none exists.
     // PDInsertBookmarks brings the outline entries that point into the copied pages along.
     // The progress and cancel arguments are NULL.
-    void (*PDDocInsertPages)(PDDoc doc, ASInt32 mergeAfterThisPage, PDDoc source,
-                             ASInt32 startPage, ASInt32 numPages, PDInsertFlags flags,
-                             ProgressMonitor progress, void* progressData, CancelProc cancel,
-                             void* cancelData);
+    void (*PDDocInsertPages)(PDDoc doc, ASInt32 mergeAfterThisPage, PDDoc source, ASInt32 startPage,
+                             ASInt32 numPages, PDInsertFlags flags, ProgressMonitor progress,
+                             void* progressData, CancelProc cancel, void* cancelData);
     // Writes the whole document to `path` (PDSaveFull), through a temporary file in the same
     // folder that replaces the target only when complete. Raises for a document without pages.
     // Fires PDDocDidSaveNSEL after the file is in place.
@@ -122,9 +122,9 @@ struct PDModelHFT {
 
     // Pages. PDDocAcquirePage raises for a page the document does not have.
     PDPage (*PDDocAcquirePage)(PDDoc doc, ASInt32 pageNum);
-    void (*PDPageRelease)(PDPage page);           // NULL does nothing; never raises
-    ASInt32 (*PDPageGetNumber)(PDPage page);      // 0-based
-    ASInt32 (*PDPageGetRotate)(PDPage page);      // 0, 90, 180 or 270
+    void (*PDPageRelease)(PDPage page);       // NULL does nothing; never raises
+    ASInt32 (*PDPageGetNumber)(PDPage page);  // 0-based
+    ASInt32 (*PDPageGetRotate)(PDPage page);  // 0, 90, 180 or 270
 
     // Words. One word finder per document and page loop; destroy it when done (the host destroys
     // finders left over when their document closes). `encodingInfo`, `encodingVector` and
@@ -160,11 +160,11 @@ struct PDModelHFT {
     // 0. A bookmark handle is valid while its document is open. A NULL handle is not valid.
     // Walking into a cycle or a tree deeper than the host allows raises.
     PDBookmark (*PDDocGetBookmarkRoot)(PDDoc doc);
-    ASBool (*PDBookmarkIsValid)(PDBookmark bookmark);                // never raises
+    ASBool (*PDBookmarkIsValid)(PDBookmark bookmark);  // never raises
     ASBool (*PDBookmarkHasChildren)(PDBookmark bookmark);
-    PDBookmark (*PDBookmarkGetFirstChild)(PDBookmark bookmark);      // NULL: none
-    PDBookmark (*PDBookmarkGetNext)(PDBookmark bookmark);            // NULL: the last sibling
-    ASInt32 (*PDBookmarkGetIndent)(PDBookmark bookmark);             // nesting level
+    PDBookmark (*PDBookmarkGetFirstChild)(PDBookmark bookmark);  // NULL: none
+    PDBookmark (*PDBookmarkGetNext)(PDBookmark bookmark);        // NULL: the last sibling
+    ASInt32 (*PDBookmarkGetIndent)(PDBookmark bookmark);         // nesting level
     // Writes the title in the host's 8-bit encoding (UTF-8) into `buffer` (at most `length`
     // bytes with the NUL) and answers the number of bytes written before the NUL.
     ASInt32 (*PDBookmarkGetTitle)(PDBookmark bookmark, char* buffer, ASInt32 length);
@@ -172,18 +172,20 @@ struct PDModelHFT {
     // (`out` may equal `in`). Titles come out of PDBookmarkGetTitle already translated, and
     // such text passes through unchanged. Never raises.
     void (*PDXlateToHost)(const char* in, char* out, ASInt32 length);
-    PDAction (*PDBookmarkGetAction)(PDBookmark bookmark);  // NULL: no action
-    ASBool (*PDActionIsValid)(PDAction action);            // never raises
+    PDAction (*PDBookmarkGetAction)(PDBookmark bookmark);   // NULL: no action
+    ASBool (*PDActionIsValid)(PDAction action);             // never raises
     PDViewDestination (*PDActionGetDest)(PDAction action);  // NULL: no destination
     // The destination with named destinations looked up in `doc`; raises when it cannot be.
     PDViewDestination (*PDViewDestResolve)(PDViewDestination dest, PDDoc doc);
-    // The 0-based page, fit type (an atom such as "XYZ" or "Fit"), rectangle and zoom of a
-    // resolved destination; any out argument may be NULL. Raises for a page not in the document.
+    // The 0-based page, fit type, rectangle and zoom of a resolved destination; this host knows
+    // the page only (fit type ASAtomNull, rectangle and zoom 0). Any out argument may be NULL.
+    // Raises for a page not in the document.
     void (*PDViewDestGetAttr)(PDViewDestination dest, ASInt32* pageNum, ASAtom* fitType,
                               ASFixedRect* destRect, ASFixed* zoom);
 };
 
-// ---- AcroView: the application, views, user interface --------------------------------------------
+// ---- AcroView: the application, views, user interface
+// --------------------------------------------
 
 struct AcroViewHFT {
     HFTHeader header;
@@ -196,7 +198,7 @@ struct AcroViewHFT {
     // Closes the view and its document (pages copied from it stay available to the documents
     // that hold them). The view active before it becomes active again. Answers true.
     ASBool (*AVDocClose)(AVDoc doc, ASBool noSave);
-    PDDoc (*AVDocGetPDDoc)(AVDoc doc);            // NULL for NULL; never raises
+    PDDoc (*AVDocGetPDDoc)(AVDoc doc);  // NULL for NULL; never raises
     AVPageView (*AVDocGetPageView)(AVDoc doc);
     PDPage (*AVPageViewGetPage)(AVPageView view);  // the page in view; release not needed
     // Sets the view's selection: `type` the atom of "Text" with a PDTextSelect as `data`.
@@ -228,8 +230,7 @@ struct AcroViewHFT {
     // Tool bar. Buttons live while the host runs.
     AVToolBar (*AVAppGetToolBar)();
     AVToolButton (*AVToolBarGetButtonByName)(AVToolBar toolBar, ASAtom name);  // NULL: none
-    AVToolButton (*AVToolButtonNew)(ASAtom name, AVIcon icon, ASBool longOnly,
-                                    ASBool isSeparator);
+    AVToolButton (*AVToolButtonNew)(ASAtom name, AVIcon icon, ASBool longOnly, ASBool isSeparator);
     // Inserts `button` before (or after) `other`; with a NULL `other`, first (or last).
     void (*AVToolBarAddButton)(AVToolBar toolBar, AVToolButton button, ASBool before,
                                AVToolButton other);

@@ -33,13 +33,13 @@ struct PISetupRecord {
 
 // Given to the handshake callback. The plug-in writes its name and four callbacks.
 struct PIHandshakeRecord {
-    ASUns32 handshakeVersion;                  // set by the host
-    ASUns16 hostReserved;                      // not for the plug-in
-    ASAtom extensionName;                      // the plug-in's name, as an atom
-    ASCallback exportHFTsCallback;             // a PIExportHFTsProc
+    ASUns32 handshakeVersion;                     // set by the host
+    ASUns16 hostReserved;                         // not for the plug-in
+    ASAtom extensionName;                         // the plug-in's name, as an atom
+    ASCallback exportHFTsCallback;                // a PIExportHFTsProc
     ASCallback importReplaceAndRegisterCallback;  // a PIImportReplaceAndRegisterProc
-    ASCallback initCallback;                   // a PIInitProc
-    ASCallback unloadCallback;                 // a PIUnloadProc
+    ASCallback initCallback;                      // a PIInitProc
+    ASCallback unloadCallback;                    // a PIUnloadProc
 };
 
 static_assert(offsetof(PIWindowsData, hostMainWindow) == 0);
@@ -50,8 +50,7 @@ static_assert(offsetof(PISetupRecord, coreHFT) == 2 * sizeof(void*));
 static_assert(offsetof(PISetupRecord, handshakeCallback) == 3 * sizeof(void*));
 static_assert(offsetof(PIHandshakeRecord, extensionName) == 6);
 static_assert(offsetof(PIHandshakeRecord, exportHFTsCallback) == 8);
-static_assert(offsetof(PIHandshakeRecord, importReplaceAndRegisterCallback) ==
-              8 + sizeof(void*));
+static_assert(offsetof(PIHandshakeRecord, importReplaceAndRegisterCallback) == 8 + sizeof(void*));
 static_assert(offsetof(PIHandshakeRecord, initCallback) == 8 + 2 * sizeof(void*));
 static_assert(offsetof(PIHandshakeRecord, unloadCallback) == 8 + 3 * sizeof(void*));
 

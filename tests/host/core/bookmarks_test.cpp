@@ -20,18 +20,18 @@ void Walk(PDDoc doc, PDBookmark bookmark, std::vector<std::string>& lines) {
     std::string line = std::to_string(PDBookmarkGetIndent(bookmark)) + " " +
                        std::string(title, static_cast<std::size_t>(length)) + " -> ";
     DURING
-        PDAction action = PDBookmarkGetAction(bookmark);
-        if (!PDActionIsValid(action)) {
-            line += "no action";
-        } else {
-            ASInt32 page = -1;
-            PDViewDestGetAttr(PDViewDestResolve(PDActionGetDest(action), doc), &page, nullptr,
-                              nullptr, nullptr);
-            line += std::to_string(page);
-        }
+    PDAction action = PDBookmarkGetAction(bookmark);
+    if (!PDActionIsValid(action)) {
+        line += "no action";
+    } else {
+        ASInt32 page = -1;
+        PDViewDestGetAttr(PDViewDestResolve(PDActionGetDest(action), doc), &page, nullptr, nullptr,
+                          nullptr);
+        line += std::to_string(page);
+    }
     HANDLER
-        char text[255];
-        line += std::string("error: ") + ASGetErrorString(ERRORCODE, text, sizeof text);
+    char text[255];
+    line += std::string("error: ") + ASGetErrorString(ERRORCODE, text, sizeof text);
     END_HANDLER
     lines.push_back(line);
     if (!PDBookmarkHasChildren(bookmark)) return;
@@ -42,7 +42,7 @@ void Walk(PDDoc doc, PDBookmark bookmark, std::vector<std::string>& lines) {
 }
 
 class BookmarksTest : public HostTest {
-protected:
+  protected:
     PDDoc OpenWith(std::vector<Bookmark> bookmarks,
                    qbfixtures::OutlineDamage damage = qbfixtures::OutlineDamage::None) {
         qbfixtures::Spec spec;
@@ -74,7 +74,10 @@ TEST_F(BookmarksTest, WalkGivesLevelsTitlesAndDestinationPages) {
     EXPECT_EQ(lines[3], "1 Named -> 2");
     EXPECT_EQ(lines[4], "1 Tree -> 3");
     EXPECT_EQ(lines[5], "1 Action -> 2");
-    EXPECT_EQ(lines[6], "0 \xC3\x9C" "ber -> 3") << "a UTF-16 title arrives as UTF-8";
+    EXPECT_EQ(lines[6],
+              "0 \xC3\x9C"
+              "ber -> 3")
+        << "a UTF-16 title arrives as UTF-8";
     EXPECT_EQ(lines[7], "0 Web -> no action");
     EXPECT_EQ(lines[8], "0 Nothing -> no action");
     EXPECT_THAT(lines[9], HasSubstr("0 Lost -> error: PDViewDestResolve: "));
@@ -82,8 +85,8 @@ TEST_F(BookmarksTest, WalkGivesLevelsTitlesAndDestinationPages) {
 }
 
 TEST_F(BookmarksTest, TitleLengthNeverExceedsTheBytesWritten) {
-    PDDoc doc = OpenWith({Bookmark{"A rather long bookmark title", false, 0,
-                                   Destination::XyzArray, {}}});
+    PDDoc doc =
+        OpenWith({Bookmark{"A rather long bookmark title", false, 0, Destination::XyzArray, {}}});
     PDBookmark first = PDBookmarkGetFirstChild(PDDocGetBookmarkRoot(doc));
     char small[8];
     EXPECT_EQ(PDBookmarkGetTitle(first, small, sizeof small), 7);
@@ -96,17 +99,17 @@ TEST_F(BookmarksTest, TitleLengthNeverExceedsTheBytesWritten) {
 }
 
 TEST_F(BookmarksTest, ALoopingTreeIsAHostErrorNotAHang) {
-    for (auto damage : {qbfixtures::OutlineDamage::SiblingLoop,
-                        qbfixtures::OutlineDamage::ChildLoop}) {
+    for (auto damage :
+         {qbfixtures::OutlineDamage::SiblingLoop, qbfixtures::OutlineDamage::ChildLoop}) {
         SCOPED_TRACE(static_cast<int>(damage));
         Bookmark parent{"P", false, 0, Destination::XyzArray, {}};
         parent.children = {Bookmark{"C", false, 1, Destination::XyzArray, {}}};
         PDDoc doc = OpenWith({parent, Bookmark{"Q", false, 2, Destination::XyzArray, {}}}, damage);
         ASErrorCode code = 0;
         DURING
-            PDDocGetBookmarkRoot(doc);
+        PDDocGetBookmarkRoot(doc);
         HANDLER
-            code = ERRORCODE;
+        code = ERRORCODE;
         END_HANDLER
         EXPECT_NE(code, 0);
         char text[255];

@@ -17,7 +17,7 @@
 namespace qbtest {
 
 class HostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -40,7 +40,7 @@ protected:
 
     ScratchDir scratch_;
 
-private:
+  private:
     void BindTables();
 
     std::unique_ptr<qbhost::Host> host_;

@@ -15,7 +15,7 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 class PluginCallsTest : public HostTest {
-protected:
+  protected:
     void SetUp() override {
         HostTest::SetUp();
         source_ = WriteTextPdf("source.pdf", 3);

@@ -11,7 +11,7 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 
 class PluginLoadTest : public HostTest {
-protected:
+  protected:
     ASExtension LoadTestPlugin() { return host().plugins().Load(PluginPath("TestPlugin.api")); }
 
     // Runs a menu item of the plug-in and answers the last alert it showed.
@@ -88,7 +88,8 @@ TEST_F(PluginLoadTest, HandshakeVersions) {
         RestartHost(options);
         EXPECT_EQ(LoadTestPlugin() != nullptr, c.loads) << host().plugins().lastError();
         if (!c.loads) {
-            EXPECT_THAT(host().plugins().lastError(), HasSubstr("refused handshake version 0x10000"));
+            EXPECT_THAT(host().plugins().lastError(),
+                        HasSubstr("refused handshake version 0x10000"));
             EXPECT_TRUE(host().offers().requests().empty()) << "refused before any import";
         }
     }

@@ -21,15 +21,15 @@ std::string ErrorOf(ASErrorCode code) {
 template <class Body>
 ASErrorCode Raised(Body&& body) {
     DURING
-        body();
+    body();
     HANDLER
-        return ERRORCODE;
+    return ERRORCODE;
     END_HANDLER
     return 0;
 }
 
 class TablesTest : public HostTest {
-protected:
+  protected:
     ASPathName Path(const std::string& text) {
         return ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"),
                                        text.c_str(), nullptr);
@@ -48,7 +48,8 @@ TEST_F(TablesTest, HostErrorsHaveNonZeroCodesAndTextsNamingFileAndFailure) {
 
     PDDoc empty = PDDocCreate();
     ASPathName out = Path(scratch_ / "empty.pdf");
-    ASErrorCode noPages = Raised([&] { PDDocSave(empty, PDSaveFull, out, nullptr, nullptr, nullptr); });
+    ASErrorCode noPages =
+        Raised([&] { PDDocSave(empty, PDSaveFull, out, nullptr, nullptr, nullptr); });
     EXPECT_NE(noPages, 0);
     EXPECT_THAT(ErrorOf(noPages), HasSubstr("no pages"));
     EXPECT_FALSE(std::filesystem::exists(scratch_ / "empty.pdf")) << "no empty output is written";
@@ -85,8 +86,8 @@ TEST_F(TablesTest, AtomsAndPaths) {
 
     EXPECT_NE(Raised([&] { Path(""); }), 0);
     EXPECT_NE(Raised([&] {
-                  ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("DIPath"),
-                                          "/x", nullptr);
+                  ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("DIPath"), "/x",
+                                          nullptr);
               }),
               0);
 }
@@ -136,17 +137,18 @@ TEST_F(TablesTest, WordsComeWithTextOffsetAndQuadsInFixedPoint) {
 
 TEST_F(TablesTest, PageCopyBeforeAndAfterSaveAndTheSaveNotification) {
     static int saves = 0;
-    AVAppRegisterNotification(
-        PDDocDidSaveNSEL, testExtension(),
-        ASCallbackCreate(testExtension(), +[](PDDoc, ASErrorCode, void*) { ++saves; }), nullptr);
+    AVAppRegisterNotification(PDDocDidSaveNSEL, testExtension(),
+                              ASCallbackCreate(
+                                  testExtension(), +[](PDDoc, ASErrorCode, void*) { ++saves; }),
+                              nullptr);
     PDDoc source = OpenDoc(WriteTextPdf("source.pdf", 5));
 
     struct Case {
         ASInt32 start, count;
         int expectedPages;  // -1: raises
     };
-    for (Case c : {Case{1, 2, 2}, Case{3, PDAllPages, 2}, Case{4, 3, 1}, Case{9, 1, -1},
-                   Case{2, 0, -1}}) {
+    for (Case c :
+         {Case{1, 2, 2}, Case{3, PDAllPages, 2}, Case{4, 3, 1}, Case{9, 1, -1}, Case{2, 0, -1}}) {
         SCOPED_TRACE(testing::Message() << c.start << "+" << c.count);
         PDDoc copy = PDDocCreate();
         ASErrorCode code = Raised([&] {

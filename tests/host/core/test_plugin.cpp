@@ -27,14 +27,20 @@ struct Import {
     ASUns32 floor;
     bool required;
 };
-constexpr Import kImports[] = {
-    {kAcroSupportHFTName, 0x50000, true},    {kCosHFTName, 0x50000, true},
-    {kPDModelHFTName, 0x50000, true},        {kPDFEditWriteHFTName, 0x50000, true},
-    {kPDFEditReadHFTName, 0x50000, true},    {kPDSysFontHFTName, 0x40000, true},
-    {kPagePDEContentHFTName, 0x40000, true}, {kAcroViewHFTName, 0x50000, true},
-    {kPDSWriteHFTName, 0x50000, true},       {kPDSReadHFTName, 0x50000, true},
-    {kWinHFTName, 0x50000, true},            {kASExtraHFTName, 0x50000, false},
-    {kAcroViewSweetPeaHFTName, 0x50000, false}, {kPDMetadataHFTName, 0x50000, false}};
+constexpr Import kImports[] = {{kAcroSupportHFTName, 0x50000, true},
+                               {kCosHFTName, 0x50000, true},
+                               {kPDModelHFTName, 0x50000, true},
+                               {kPDFEditWriteHFTName, 0x50000, true},
+                               {kPDFEditReadHFTName, 0x50000, true},
+                               {kPDSysFontHFTName, 0x40000, true},
+                               {kPagePDEContentHFTName, 0x40000, true},
+                               {kAcroViewHFTName, 0x50000, true},
+                               {kPDSWriteHFTName, 0x50000, true},
+                               {kPDSReadHFTName, 0x50000, true},
+                               {kWinHFTName, 0x50000, true},
+                               {kASExtraHFTName, 0x50000, false},
+                               {kAcroViewSweetPeaHFTName, 0x50000, false},
+                               {kPDMetadataHFTName, 0x50000, false}};
 constexpr ASUns32 kVersions[] = {0x20001, 0x20002, 0x20003, 0x40000, 0x40005, 0x50000};
 
 std::string Format(const char* format, ...) {
@@ -72,11 +78,13 @@ ASExtension Self() { return acro::import::Extension(); }
 int CountWords(PDDoc doc, int page) {
     int before = g_words;
     PDWordFinder finder = PDDocCreateWordFinder(doc, nullptr, nullptr, nullptr, 4, 4, nullptr);
-    PDWordFinderEnumWords(finder, page, ASCallbackCreate(Self(), +[](PDWordFinder, PDWord, ASInt32,
-                                                                     void*) -> ASBool {
-                              ++g_words;
-                              return 1;
-                          }),
+    PDWordFinderEnumWords(finder, page,
+                          ASCallbackCreate(
+                              Self(),
+                              +[](PDWordFinder, PDWord, ASInt32, void*) -> ASBool {
+                                  ++g_words;
+                                  return 1;
+                              }),
                           nullptr);
     PDWordFinderDestroy(finder);
     return g_words - before;
@@ -104,14 +112,14 @@ void ShowModule(void*) {
 
 ASBool RaisingWord(PDWordFinder, PDWord word, ASInt32, void*) {
     DURING
-        char text[255];
-        PDWordGetString(word, text, sizeof text);
-        PDDocAcquirePage(g_doc, 9999);  // the document has no such page: a host error
+    char text[255];
+    PDWordGetString(word, text, sizeof text);
+    PDDocAcquirePage(g_doc, 9999);  // the document has no such page: a host error
     HANDLER
-        if (ERRORCODE == 0) return 1;
-        g_innerCode = ERRORCODE;
-        Note("Abort!! Error message: " + ErrorText(ERRORCODE));
-        ASRaise(ERRORCODE);
+    if (ERRORCODE == 0) return 1;
+    g_innerCode = ERRORCODE;
+    Note("Abort!! Error message: " + ErrorText(ERRORCODE));
+    ASRaise(ERRORCODE);
     END_HANDLER
     return 1;
 }
@@ -123,11 +131,11 @@ void RaiseInWordCallback(void*) {
     if (AVCursor wait = AVSysGetStandardCursor(1112)) AVSysSetCursor(wait);
     PDWordFinder finder = PDDocCreateWordFinder(g_doc, nullptr, nullptr, nullptr, 4, 4, nullptr);
     DURING
-        PDWordFinderEnumWords(finder, 0, ASCallbackCreate(Self(), &RaisingWord), nullptr);
-        Note("no error");
+    PDWordFinderEnumWords(finder, 0, ASCallbackCreate(Self(), &RaisingWord), nullptr);
+    Note("no error");
     HANDLER
-        Note("Abort!! Find Word Error message: " + ErrorText(ERRORCODE));
-        Note(Format("outer code %d, inner code %d", ERRORCODE, g_innerCode));
+    Note("Abort!! Find Word Error message: " + ErrorText(ERRORCODE));
+    Note(Format("outer code %d, inner code %d", ERRORCODE, g_innerCode));
     END_HANDLER
     // The host stays usable after the error.
     Note(Format("words after the error: %d", CountWords(g_doc, 0)));
@@ -159,10 +167,11 @@ ASBool ReentrantWord(PDWordFinder, PDWord, ASInt32, void*) {
     int reopenedWords = reopened != nullptr ? CountWords(AVDocGetPDDoc(reopened), 0) : -1;
     AVDocClose(reopened, 0);
 
-    g_reentrant = Format("nested words %d, copy pages %d, copy words %d, copy active %d, "
-                         "source active again %d",
-                         nested, reopenedPages, reopenedWords, reopenedActive ? 1 : 0,
-                         AVAppGetActiveDoc() == source ? 1 : 0);
+    g_reentrant = Format(
+        "nested words %d, copy pages %d, copy words %d, copy active %d, "
+        "source active again %d",
+        nested, reopenedPages, reopenedWords, reopenedActive ? 1 : 0,
+        AVAppGetActiveDoc() == source ? 1 : 0);
     return 0;  // this page is done
 }
 
@@ -171,10 +180,10 @@ void ReentrantCalls(void*) {
     if (g_doc == nullptr) return Note("WordFinder Can't open current file");
     PDWordFinder finder = PDDocCreateWordFinder(g_doc, nullptr, nullptr, nullptr, 4, 4, nullptr);
     DURING
-        PDWordFinderEnumWords(finder, 0, ASCallbackCreate(Self(), &ReentrantWord), nullptr);
-        Note(g_reentrant);
+    PDWordFinderEnumWords(finder, 0, ASCallbackCreate(Self(), &ReentrantWord), nullptr);
+    Note(g_reentrant);
     HANDLER
-        Note("Abort!! Find Word Error message: " + ErrorText(ERRORCODE));
+    Note("Abort!! Find Word Error message: " + ErrorText(ERRORCODE));
     END_HANDLER
     PDWordFinderDestroy(finder);
 }
@@ -187,11 +196,12 @@ void Highlight(void*) {
     PDWordFinder finder = PDDocCreateWordFinder(g_doc, nullptr, nullptr, nullptr, 4, 4, nullptr);
     ASInt32 page = 1;
     PDWordFinderEnumWords(finder, page,
-                          ASCallbackCreate(Self(), +[](PDWordFinder, PDWord word, ASInt32,
-                                                       void*) -> ASBool {
-                              g_firstWord.offset = PDWordGetCharOffset(word);
-                              return 0;
-                          }),
+                          ASCallbackCreate(
+                              Self(),
+                              +[](PDWordFinder, PDWord word, ASInt32, void*) -> ASBool {
+                                  g_firstWord.offset = PDWordGetCharOffset(word);
+                                  return 0;
+                              }),
                           nullptr);
     PDWordFinderDestroy(finder);
     PDTextSelect selection =
@@ -226,15 +236,13 @@ ASBool InitPlugin() {
         {"Extensions", "Highlight", "TEST:Highlight", Highlight, nullptr},
         {"Extensions", "Counts", "TEST:Counts", ShowCounts, nullptr},
         {"UsingExtensions", "Help", "TEST:Help", +[](void*) { Note("help"); }, nullptr},
-        {"AboutExtensions", "About...", "TEST:About", +[](void*) { Note("about"); },
-         NeverEnabled},
+        {"AboutExtensions", "About...", "TEST:About", +[](void*) { Note("about"); }, NeverEnabled},
     };
     AVMenubar menubar = AVAppGetMenubar();
     for (const Row& row : rows) {
         AVMenu menu = AVMenubarAcquireMenuByName(menubar, row.menu);
         if (menu == nullptr) continue;
-        AVMenuItem item =
-            AVMenuItemNew(row.title, row.name, nullptr, 0, 0, 0, nullptr, Self());
+        AVMenuItem item = AVMenuItemNew(row.title, row.name, nullptr, 0, 0, 0, nullptr, Self());
         AVMenuItemSetExecuteProc(item, ASCallbackCreate(Self(), row.execute), nullptr);
         if (row.enabled != nullptr) {
             AVMenuItemSetComputeEnabledProc(item, ASCallbackCreate(Self(), row.enabled), nullptr);
@@ -247,17 +255,21 @@ ASBool InitPlugin() {
     AVToolButton end = AVToolBarGetButtonByName(toolBar, ASAtomFromString("endToolsGroup"));
     AVToolButton button = AVToolButtonNew(ASAtomFromString("TEST:Button"), nullptr, 1, 0);
     AVToolBarAddButton(toolBar, button, 1, end);
-    AVToolButtonSetExecuteProc(button, ASCallbackCreate(Self(), +[](void*) { Note("button"); }),
+    AVToolButtonSetExecuteProc(button,
+                               ASCallbackCreate(
+                                   Self(), +[](void*) { Note("button"); }),
                                nullptr);
     AVToolButtonSetComputeEnabledProc(button, ASCallbackCreate(Self(), AlwaysEnabled), nullptr);
     AVToolButtonSetHelpText(button, "Test button");
 
-    AVAppRegisterNotification(
-        AVDocDidOpenNSEL, Self(),
-        ASCallbackCreate(Self(), +[](AVDoc, ASErrorCode, void*) { ++g_docsOpened; }), nullptr);
-    AVAppRegisterNotification(
-        PDDocDidSaveNSEL, Self(),
-        ASCallbackCreate(Self(), +[](PDDoc, ASErrorCode, void*) { ++g_docsSaved; }), nullptr);
+    AVAppRegisterNotification(AVDocDidOpenNSEL, Self(),
+                              ASCallbackCreate(
+                                  Self(), +[](AVDoc, ASErrorCode, void*) { ++g_docsOpened; }),
+                              nullptr);
+    AVAppRegisterNotification(PDDocDidSaveNSEL, Self(),
+                              ASCallbackCreate(
+                                  Self(), +[](PDDoc, ASErrorCode, void*) { ++g_docsSaved; }),
+                              nullptr);
     return 1;
 }
 
@@ -283,8 +295,8 @@ ASBool SetupPlugin(ASUns32 version, void* record) {
     for (const Import& table : kImports) {
         HFT found = nullptr;
         ASUns32 foundAt = 0;
-        for (int i = 5; i >= 0 && static_cast<ASInt32>(kVersions[i]) >=
-                                      static_cast<ASInt32>(table.floor);
+        for (int i = 5;
+             i >= 0 && static_cast<ASInt32>(kVersions[i]) >= static_cast<ASInt32>(table.floor);
              --i) {
             found = ASExtensionMgrGetHFT(ASAtomFromString(table.name), kVersions[i]);
             if (found != nullptr) {

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "core/file_paths.h"
-#include "host_fixture.h"
 #include "file_bytes.h"
+#include "host_fixture.h"
 
 namespace qbtest {
 namespace {
@@ -12,11 +12,10 @@ namespace {
 using ::testing::HasSubstr;
 
 class ViewsTest : public HostTest {
-protected:
+  protected:
     AVDoc Open(const std::string& path) {
-        ASPathName name = ASFileSysCreatePathName(ASGetDefaultFileSys(),
-                                                  ASAtomFromString("Cstring"), path.c_str(),
-                                                  nullptr);
+        ASPathName name = ASFileSysCreatePathName(
+            ASGetDefaultFileSys(), ASAtomFromString("Cstring"), path.c_str(), nullptr);
         AVDoc view = AVDocOpenFromFile(name, ASGetDefaultFileSys(), nullptr);
         ASFileSysReleasePath(ASGetDefaultFileSys(), name);
         return view;
@@ -76,11 +75,12 @@ TEST_F(ViewsTest, OpeningFiresTheNotificationWithTheNewViewActive) {
     static AVDoc notified = nullptr;
     static AVDoc activeThen = nullptr;
     AVAppRegisterNotification(AVDocDidOpenNSEL, testExtension(),
-                              ASCallbackCreate(testExtension(),
-                                               +[](AVDoc doc, ASErrorCode, void*) {
-                                                   notified = doc;
-                                                   activeThen = AVAppGetActiveDoc();
-                                               }),
+                              ASCallbackCreate(
+                                  testExtension(),
+                                  +[](AVDoc doc, ASErrorCode, void*) {
+                                      notified = doc;
+                                      activeThen = AVAppGetActiveDoc();
+                                  }),
                               nullptr);
     AVDoc view = Open(WriteTextPdf("a.pdf", 1));
     EXPECT_EQ(notified, view);
