@@ -25,6 +25,9 @@ constexpr std::size_t kBase64LineLength = 76;
 constexpr std::size_t kEncodedWordBytes = 39;
 // Longest subject or display name written as it stands; longer ones are encoded and folded.
 constexpr std::size_t kMaxVerbatimHeaderText = 200;
+// Longest display name written as a quoted string (decoders join the encoded-words of a long
+// name less reliably than those of a subject).
+constexpr std::size_t kMaxQuotedName = 900;
 
 std::string Base64(std::string_view bytes) {
     std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
@@ -114,8 +117,11 @@ std::string HeaderText(std::string_view text) {
 std::string MailboxText(const Mailbox& mailbox) {
     std::string name = SingleLine(mailbox.displayName);
     if (name.empty()) return mailbox.address;
-    return (IsVerbatimHeaderText(name) ? QuotedString(name) : EncodedWords(name)) + " <" +
-           mailbox.address + ">";
+    const bool quoted = IsPrintableAscii(name) && name.size() <= kMaxQuotedName;
+    std::string phrase = quoted ? QuotedString(name) : EncodedWords(name);
+    // A long name puts the address on a line of its own.
+    const char* gap = phrase.size() + mailbox.address.size() > 70 ? "\r\n " : " ";
+    return phrase + gap + "<" + mailbox.address + ">";
 }
 
 void CheckAddress(const Mailbox& mailbox, const char* role) {

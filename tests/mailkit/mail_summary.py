@@ -8,6 +8,7 @@ import email
 import email.policy
 import email.utils
 import json
+import re
 import sys
 
 
@@ -17,12 +18,24 @@ def mailboxes(header):
     return [{"name": a.display_name, "address": a.addr_spec} for a in header.addresses]
 
 
+def encoded_words_whole(raw):
+    """True when every RFC 2047 word of the header section is valid UTF-8 on its own."""
+    headers = raw.split(b"\r\n\r\n", 1)[0]
+    for word in re.findall(rb"=\?UTF-8\?B\?([A-Za-z0-9+/=]*)\?=", headers):
+        try:
+            base64.b64decode(word).decode("utf-8")
+        except (ValueError, UnicodeDecodeError):
+            return False
+    return True
+
+
 def summarise(raw):
     message = email.message_from_bytes(raw, policy=email.policy.default)
     body = message.get_body(preferencelist=("plain", "html"))
     lines = raw.split(b"\r\n")
     return {
         "crlf_only": b"\n" not in raw.replace(b"\r\n", b"") and b"\r" not in raw.replace(b"\r\n", b""),
+        "encoded_words_whole": encoded_words_whole(raw),
         "longest_line": max(len(line) for line in lines),
         "header_names": [name.lower() for name in message.keys()],
         "date_ok": email.utils.parsedate_to_datetime(message["Date"]) is not None

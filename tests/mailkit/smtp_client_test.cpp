@@ -154,6 +154,7 @@ TEST_P(SmtpDeliveryTest, MessageArrivesWhole) {
 
     EXPECT_TRUE(m["crlf_only"].toBool());
     EXPECT_LE(m["longest_line"].toInt(), 78);
+    EXPECT_TRUE(m["encoded_words_whole"].toBool());
     EXPECT_TRUE(m["date_ok"].toBool());
     EXPECT_TRUE(m["message_id"].toString().endsWith("@example.com>"));
 }
