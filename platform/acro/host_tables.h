@@ -173,7 +173,9 @@ struct PDModelHFT {
     // such text passes through unchanged. Never raises.
     void (*PDXlateToHost)(const char* in, char* out, ASInt32 length);
     PDAction (*PDBookmarkGetAction)(PDBookmark bookmark);   // NULL: no action
-    ASBool (*PDActionIsValid)(PDAction action);             // never raises
+    // True for an action that leads to a page of the document (a go-to); false for NULL and
+    // for other kinds (links to the web, scripts, other files). Never raises.
+    ASBool (*PDActionIsValid)(PDAction action);
     PDViewDestination (*PDActionGetDest)(PDAction action);  // NULL: no destination
     // The destination with named destinations looked up in `doc`; raises when it cannot be.
     PDViewDestination (*PDViewDestResolve)(PDViewDestination dest, PDDoc doc);
