@@ -172,7 +172,7 @@ struct PDModelHFT {
     // (`out` may equal `in`). Titles come out of PDBookmarkGetTitle already translated, and
     // such text passes through unchanged. Never raises.
     void (*PDXlateToHost)(const char* in, char* out, ASInt32 length);
-    PDAction (*PDBookmarkGetAction)(PDBookmark bookmark);   // NULL: no action
+    PDAction (*PDBookmarkGetAction)(PDBookmark bookmark);  // NULL: no action
     // True for an action that leads to a page of the document (a go-to); false for NULL and
     // for other kinds (links to the web, scripts, other files). Never raises.
     ASBool (*PDActionIsValid)(PDAction action);
