@@ -5,25 +5,22 @@
 namespace qbhost {
 
 Menubar::Menubar() {
-    bar_.menus.push_back({"File", "&File", "", {}, 0});
-    bar_.menus.push_back({"Extensions", "E&xtensions", "", {}, 0});
-    bar_.menus.push_back({"Help", "&Help", "", {}, 0});
-    bar_.menus.push_back({"UsingExtensions", "Using Extensions", "Help", {}, 0});
-    bar_.menus.push_back({"AboutExtensions", "About Extensions", "Help", {}, 0});
+    bar_.menus.push_back({"File", "&File", "", true, {}, 0});
+    bar_.menus.push_back({"Extensions", "E&xtensions", "", true, {}, 0});
+    bar_.menus.push_back({"Help", "&Help", "", true, {}, 0});
+    bar_.menus.push_back({"UsingExtensions", "Using Extensions", "Help", true, {}, 0});
+    bar_.menus.push_back({"AboutExtensions", "About Extensions", "Help", true, {}, 0});
 }
 
 AVMenu Menubar::FindMenu(const std::string& name) {
     auto found = std::find_if(bar_.menus.begin(), bar_.menus.end(),
-                              [&](const AVMenuRec& m) { return m.name == name; });
+                              [&](const AVMenuRec& m) { return m.onBar && m.name == name; });
     return found == bar_.menus.end() ? nullptr : &*found;
 }
 
 void Menubar::RemoveMenu(const std::string& name) {
-    // Records stay (handles may be held); the menu just leaves the bar under another name.
-    if (AVMenu menu = FindMenu(name)) {
-        menu->name.clear();
-        menu->parentName = "(removed)";
-    }
+    // The record stays: handles to it may be held.
+    if (AVMenu menu = FindMenu(name)) menu->onBar = false;
 }
 
 AVMenuItem Menubar::NewItem(AVMenuItemRec item) {
@@ -41,7 +38,7 @@ void Menubar::AddItem(AVMenu menu, AVMenuItem item, int index) {
 
 AVMenuItem Menubar::FindItem(const std::string& name, const std::string& menu) {
     for (AVMenuRec& m : bar_.menus) {
-        if (m.name.empty() || (!menu.empty() && m.name != menu)) continue;
+        if (!m.onBar || (!menu.empty() && m.name != menu)) continue;
         for (AVMenuItem item : m.items) {
             if (item->name == name) return item;
         }

@@ -26,6 +26,7 @@ struct AVMenuRec {
     std::string name;
     std::string title;
     std::string parentName;  // empty for a menu of the bar itself
+    bool onBar = true;       // false once taken off the bar
     std::vector<AVMenuItem> items;
     int acquired = 0;  // AVMenubarAcquireMenuByName minus AVMenuRelease
 };

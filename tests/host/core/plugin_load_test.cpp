@@ -68,6 +68,17 @@ TEST_F(PluginLoadTest, LoadsFromItsFolderAndPutsItsCommandsIntoTheUserInterface)
     EXPECT_EQ(host().notifications().SubscriberCount(PDDocDidSaveNSEL), 1);
 }
 
+TEST_F(PluginLoadTest, AMissingMenuLeavesItsItemOutAndTheToolButtonStillWorks) {
+    host().menubar().RemoveMenu("Extensions");
+    ASSERT_NE(LoadTestPlugin(), nullptr) << host().plugins().lastError();
+    EXPECT_EQ(host().menubar().FindItem("TEST:Imports"), nullptr);
+    EXPECT_NE(host().menubar().FindItem("TEST:Help"), nullptr);
+    AVToolButton button = host().toolbar().Find(host().Atom("TEST:Button"));
+    ASSERT_NE(button, nullptr);
+    host().toolbar().Execute(button);
+    EXPECT_EQ(PromptTexts().back(), "button");
+}
+
 TEST_F(PluginLoadTest, RefusesAModuleWithoutEntryOrThatCannotBeLoaded) {
     EXPECT_EQ(host().plugins().Load(PluginPath("NoEntry.api")), nullptr);
     EXPECT_THAT(host().plugins().lastError(), HasSubstr("exports no PlugInMain"));

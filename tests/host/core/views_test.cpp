@@ -87,6 +87,25 @@ TEST_F(ViewsTest, OpeningFiresTheNotificationWithTheNewViewActive) {
     EXPECT_EQ(activeThen, view);
 }
 
+TEST_F(ViewsTest, AHandlerThatRaisesDoesNotStopTheOpenOrTheOtherHandlers) {
+    static int heard = 0;
+    AVAppRegisterNotification(
+        AVDocDidOpenNSEL, testExtension(),
+        ASCallbackCreate(
+            testExtension(), +[](AVDoc, ASErrorCode, void*) { ASRaise(777); }),
+        nullptr);
+    AVAppRegisterNotification(AVDocDidOpenNSEL, testExtension(),
+                              ASCallbackCreate(
+                                  testExtension(), +[](AVDoc, ASErrorCode, void*) { ++heard; }),
+                              nullptr);
+    ::testing::internal::CaptureStderr();
+    AVDoc view = Open(WriteTextPdf("a.pdf", 1));
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("host error 777"));
+    EXPECT_NE(view, nullptr);
+    EXPECT_EQ(AVAppGetActiveDoc(), view);
+    EXPECT_EQ(heard, 1);
+}
+
 TEST_F(ViewsTest, PageViewPathAndDisplayText) {
     std::string path = WriteTextPdf("a.pdf", 2);
     AVDoc view = Open(path);
