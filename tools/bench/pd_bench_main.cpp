@@ -1,6 +1,7 @@
 // qb_pd_bench: the host side of scripts/bench. Each command does one measured job with the
 // host's PDF layer and prints what it did, so the script can time it against the reference tools.
-//   qb_pd_bench words FILE.pdf                  read every word of every page
+//   qb_pd_bench words FILE.pdf [THREADS]        read every word of every page, with THREADS
+//                                               read-ahead threads (default: the host's)
 //   qb_pd_bench copy FILE.pdf OUTDIR PAGES      copy FILE in ranges of PAGES pages, one file each
 //   qb_pd_bench reread OUTDIR                   open every PDF in OUTDIR and read all its words
 #include <algorithm>
@@ -37,10 +38,12 @@ std::shared_ptr<Document> openOrReport(const std::string& path) {
     return opened.value();
 }
 
-int words(const std::string& path) {
+int words(const std::string& path, int threads) {
     auto document = openOrReport(path);
+    if (!document) return 1;
+    if (threads >= 0) document->setReadAheadThreads(threads);
     long long count = 0;
-    if (!document || !countWords(*document, count)) return 1;
+    if (!countWords(*document, count)) return 1;
     std::cout << count << " words on " << document->pageCount() << " pages\n";
     return 0;
 }
@@ -83,9 +86,10 @@ int reread(const std::string& outDir) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 2 && args[0] == "words") return words(args[1]);
+    if (args.size() == 2 && args[0] == "words") return words(args[1], -1);
+    if (args.size() == 3 && args[0] == "words") return words(args[1], std::atoi(args[2].c_str()));
     if (args.size() == 4 && args[0] == "copy") return copy(args[1], args[2], std::atoi(args[3].c_str()));
     if (args.size() == 2 && args[0] == "reread") return reread(args[1]);
-    std::cerr << "usage: qb_pd_bench words FILE.pdf | copy FILE.pdf OUTDIR PAGES | reread OUTDIR\n";
+    std::cerr << "usage: qb_pd_bench words FILE.pdf [THREADS] | copy FILE.pdf OUTDIR PAGES | reread OUTDIR\n";
     return 2;
 }

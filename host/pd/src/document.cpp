@@ -15,19 +15,22 @@
 #include <cstring>
 #include <exception>
 #include <map>
+#include <thread>
 
 #include "file_replace.h"
 #include "outline_reader.h"
 #include "outline_writer.h"
+#include "read_ahead.h"
 #include "text_reader.h"
 
 namespace qbhost::pd {
 namespace {
 
 const char kNewDocumentName[] = "new document";
+constexpr int kReadAheadWindow = 16;  // pages read ahead of the one last asked for
 
-// A file that open() can hand to qpdf, or why not; keeps the messages in the user's terms.
-std::optional<Error> checkReadable(const std::string& path) {
+// The file opened for reading, or why it cannot be; keeps the messages in the user's terms.
+Result<int> openForReading(const std::string& path) {
     const auto failure = [&](ErrorKind kind, const std::string& what) {
         return Error{kind, "cannot open " + path + ": " + what};
     };
@@ -37,10 +40,11 @@ std::optional<Error> checkReadable(const std::string& path) {
         return failure(ErrorKind::FileUnreadable, std::strerror(errno));
     }
     struct stat info {};
-    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    if (!regular) return failure(ErrorKind::FileUnreadable, "not a file");
-    return std::nullopt;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return failure(ErrorKind::FileUnreadable, "not a file");
+    }
+    return fd;
 }
 
 Rect toRect(QPDFObjectHandle box) {
@@ -68,11 +72,28 @@ std::string pageRangeText(long long first, long long last) {
                          : "pages " + std::to_string(first + 1) + "-" + std::to_string(last + 1);
 }
 
+// Takes out the pages a failed copy added, so that the document is as it was.
+void removeAddedPages(QPDF& target, InsertPosition position, size_t pagesBefore) {
+    try {
+        while (target.getAllPages().size() > pagesBefore) {
+            const auto& pages = target.getAllPages();
+            target.removePage(position == InsertPosition::BeforeFirst ? pages.front() : pages.back());
+        }
+    } catch (const std::exception&) {
+        // The copy's own error is the one to report.
+    }
+}
+
 }  // namespace
 
 class Document::Impl {
 public:
-    Impl(std::string path, std::shared_ptr<QPDF> pdf) : path(std::move(path)), pdf(std::move(pdf)) {}
+    Impl(std::string path, int fd, std::shared_ptr<QPDF> pdf)
+        : path(std::move(path)), fd(fd), pdf(std::move(pdf)) {}
+    ~Impl() {
+        readAhead.reset();  // its workers may still be opening fd
+        if (fd >= 0) ::close(fd);
+    }
 
     std::string displayName() const { return path.empty() ? kNewDocumentName : path; }
 
@@ -86,7 +107,7 @@ public:
         if (text) return text.get();
         Result<std::unique_ptr<TextReader>> reader = Error{ErrorKind::Damaged, ""};
         if (!modified) {
-            reader = TextReader::openFile(path, displayName());
+            reader = TextReader::openFile(fd, displayName());
         } else {
             try {
                 QPDFWriter writer(*pdf);
@@ -105,31 +126,58 @@ public:
         return text.get();
     }
 
+    // After the calling thread has read lastRead: the workers read on from the next page.
+    void startReadAhead(int lastRead) {
+        if (readAhead || modified || readAheadThreads <= 0 || fd < 0) return;
+        const int pages = static_cast<int>(pdf->getAllPages().size());
+        if (pages < Document::kReadAheadMinPages) return;
+        readAhead = std::make_unique<ReadAhead>(
+            pages, lastRead, readAheadThreads, kReadAheadWindow,
+            [fd = fd, name = displayName()] { return TextReader::openFile(fd, name); });
+    }
+
     void structureChanged() {
         modified = true;
+        readAhead.reset();
         text.reset();
         outline.reset();
     }
 
     std::string path;
+    int fd;  // the opened file, read by qpdf and the text engine alike; -1 for a new document
     std::shared_ptr<QPDF> pdf;
     std::vector<std::shared_ptr<Document>> sources;  // documents whose pages were copied in
     bool modified = false;
     std::unique_ptr<TextReader> text;
     std::shared_ptr<const OutlineItem> outline;
     std::shared_ptr<const OutlineNode> outlineNodes;
+    int readAheadThreads = Document::defaultReadAheadThreads();
+    std::unique_ptr<ReadAhead> readAhead;  // last: stops before what it reads goes away
 };
 
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Document::~Document() = default;
 
 Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
-    if (auto unreadable = checkReadable(path)) return *unreadable;
-    auto pdf = std::make_shared<QPDF>();
-    pdf->setSuppressWarnings(true);
+    Result<int> fd = openForReading(path);
+    if (!fd) return fd.error();
+    // Owns the file from here on, also when opening fails.
+    auto impl = std::make_unique<Impl>(path, *fd, std::make_shared<QPDF>());
+    const auto damaged = [&](const std::string& detail) {
+        return Error{ErrorKind::Damaged,
+                     "cannot open " + path + ": the file is damaged beyond repair (" + detail + ")"};
+    };
+    QPDF& pdf = *impl->pdf;
+    pdf.setSuppressWarnings(true);
     try {
-        pdf->processFile(path.c_str());
-        if (pdf->getAllPages().empty()) {
+        const int copy = dup(*fd);
+        FILE* file = copy < 0 ? nullptr : fdopen(copy, "rb");
+        if (!file) {
+            if (copy >= 0) ::close(copy);
+            return Error{ErrorKind::FileUnreadable, "cannot open " + path + ": " + std::strerror(errno)};
+        }
+        pdf.processFile(path.c_str(), file, true);
+        if (pdf.getAllPages().empty()) {
             return Error{ErrorKind::Damaged, "cannot open " + path + ": the file has no pages"};
         }
     } catch (const QPDFExc& e) {
@@ -137,21 +185,17 @@ Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
             return Error{ErrorKind::Encrypted,
                          "cannot open " + path + ": the file is protected by a password"};
         }
-        return Error{ErrorKind::Damaged, "cannot open " + path +
-                                             ": the file is damaged beyond repair (" +
-                                             e.getMessageDetail() + ")"};
+        return damaged(e.getMessageDetail());
     } catch (const std::exception& e) {
-        return Error{ErrorKind::Damaged, "cannot open " + path +
-                                             ": the file is damaged beyond repair (" + e.what() +
-                                             ")"};
+        return damaged(e.what());
     }
-    return std::shared_ptr<Document>(new Document(std::make_unique<Impl>(path, std::move(pdf))));
+    return std::shared_ptr<Document>(new Document(std::move(impl)));
 }
 
 std::shared_ptr<Document> Document::create() {
     auto pdf = std::make_shared<QPDF>();
     pdf->emptyPDF();
-    auto document = std::shared_ptr<Document>(new Document(std::make_unique<Impl>("", pdf)));
+    auto document = std::shared_ptr<Document>(new Document(std::make_unique<Impl>("", -1, pdf)));
     document->impl_->modified = true;
     return document;
 }
@@ -182,13 +226,28 @@ Result<PageInfo> Document::page(int pageIndex) const {
 
 Result<std::vector<Word>> Document::words(int pageIndex) {
     if (pageIndex < 0 || pageIndex >= pageCount()) return std::vector<Word>{};
+    if (impl_->readAhead) {
+        if (auto done = impl_->readAhead->take(pageIndex)) return std::move(*done);
+    }
     Result<TextReader*> reader = impl_->textReader();
     if (!reader) return reader.error();
     if (pageIndex >= (*reader)->pageCount()) {
         return Error{ErrorKind::Damaged, displayName() + ": the text of page " +
                                              std::to_string(pageIndex + 1) + " cannot be read"};
     }
-    return (*reader)->words(pageIndex);
+    Result<std::vector<Word>> words = (*reader)->words(pageIndex);
+    impl_->startReadAhead(pageIndex);
+    return words;
+}
+
+void Document::setReadAheadThreads(int threads) {
+    impl_->readAhead.reset();
+    impl_->readAheadThreads = std::max(threads, 0);
+}
+
+int Document::defaultReadAheadThreads() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 0, 4);
 }
 
 Result<std::shared_ptr<const OutlineItem>> Document::outline() {
@@ -220,6 +279,7 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
     }
 
     QPDF& target = *impl_->pdf;
+    const size_t pagesBefore = target.getAllPages().size();
     std::map<int, QPDFObjectHandle> copies;  // source index -> copied page
     try {
         const std::vector<QPDFObjectHandle>& pages = source->impl_->pdf->getAllPages();
@@ -227,12 +287,13 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
             for (long long i = to; i >= from; --i) target.addPage(pages[i], true);
             for (long long i = from; i <= to; ++i) copies[i] = target.getAllPages()[i - from];
         } else {
-            const size_t before = target.getAllPages().size();
             for (long long i = from; i <= to; ++i) target.addPage(pages[i], false);
-            for (long long i = from; i <= to; ++i) copies[i] = target.getAllPages()[before + i - from];
+            for (long long i = from; i <= to; ++i) {
+                copies[i] = target.getAllPages()[pagesBefore + i - from];
+            }
         }
     } catch (const std::exception& e) {
-        impl_->structureChanged();
+        removeAddedPages(target, position, pagesBefore);
         return source->impl_->qpdfFailure("cannot copy " + pageRangeText(from, to), e);
     }
     impl_->sources.push_back(source);

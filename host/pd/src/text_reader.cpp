@@ -6,6 +6,8 @@
 #include <Stream.h>
 #include <TextOutputDev.h>
 #include <goo/GooString.h>
+#include <goo/gfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <limits>
@@ -101,9 +103,12 @@ void ensureTextEngineReady() {
 
 class TextReader::Impl {
 public:
-    Impl(std::unique_ptr<PDFDoc> doc, std::shared_ptr<const std::string> bytes,
-         std::string displayName)
-        : bytes_(std::move(bytes)), doc_(std::move(doc)), displayName_(std::move(displayName)) {}
+    Impl(std::unique_ptr<GooFile> file, std::shared_ptr<const std::string> bytes,
+         std::unique_ptr<PDFDoc> doc, std::string displayName)
+        : file_(std::move(file)),
+          bytes_(std::move(bytes)),
+          doc_(std::move(doc)),
+          displayName_(std::move(displayName)) {}
 
     int pageCount() const { return doc_->getNumPages(); }
 
@@ -131,7 +136,9 @@ public:
     }
 
 private:
-    std::shared_ptr<const std::string> bytes_;  // the memory a MemStream reads; outlives doc_
+    // What doc_'s stream reads, a file or memory; declared first so it outlives doc_.
+    std::unique_ptr<GooFile> file_;
+    std::shared_ptr<const std::string> bytes_;
     std::unique_ptr<PDFDoc> doc_;
     TextOutputDev output_{nullptr, false, 0, false, false};
     std::string displayName_;
@@ -140,15 +147,21 @@ private:
 TextReader::TextReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 TextReader::~TextReader() = default;
 
-Result<std::unique_ptr<TextReader>> TextReader::openFile(const std::string& path,
-                                                         const std::string& displayName) {
+Result<std::unique_ptr<TextReader>> TextReader::openFile(int fd, const std::string& displayName) {
     ensureTextEngineReady();
-    auto doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
+    const int copy = dup(fd);
+    std::unique_ptr<GooFile> file = copy < 0 ? nullptr : GooFile::open(copy);
+    if (!file) {
+        if (copy >= 0) close(copy);
+        return Error{ErrorKind::FileUnreadable, openFailure(displayName, errOpenFile)};
+    }
+    auto* stream = new FileStream(file.get(), 0, false, file->size(), Object(objNull));
+    auto doc = std::make_unique<PDFDoc>(stream);  // takes the stream, not the file
     if (!doc->isOk()) {
         return Error{ErrorKind::Damaged, openFailure(displayName, doc->getErrorCode())};
     }
-    return std::unique_ptr<TextReader>(
-        new TextReader(std::make_unique<Impl>(std::move(doc), nullptr, displayName)));
+    return std::unique_ptr<TextReader>(new TextReader(
+        std::make_unique<Impl>(std::move(file), nullptr, std::move(doc), displayName)));
 }
 
 Result<std::unique_ptr<TextReader>> TextReader::openBytes(std::shared_ptr<const std::string> bytes,
@@ -161,7 +174,7 @@ Result<std::unique_ptr<TextReader>> TextReader::openBytes(std::shared_ptr<const 
         return Error{ErrorKind::Damaged, openFailure(displayName, doc->getErrorCode())};
     }
     return std::unique_ptr<TextReader>(
-        new TextReader(std::make_unique<Impl>(std::move(doc), std::move(bytes), displayName)));
+        new TextReader(std::make_unique<Impl>(nullptr, std::move(bytes), std::move(doc), displayName)));
 }
 
 int TextReader::pageCount() const { return impl_->pageCount(); }

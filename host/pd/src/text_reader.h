@@ -15,9 +15,9 @@ namespace qbhost::pd {
 
 class TextReader {
 public:
-    // Reads the file at path; errors name displayName.
-    static Result<std::unique_ptr<TextReader>> openFile(const std::string& path,
-                                                        const std::string& displayName);
+    // Reads the open file fd (the reader keeps a duplicate of it, so it sees the same file even
+    // when the path is replaced meanwhile); errors name displayName.
+    static Result<std::unique_ptr<TextReader>> openFile(int fd, const std::string& displayName);
     // Reads a PDF held in memory (a document changed since it was opened); the reader shares
     // the bytes.
     static Result<std::unique_ptr<TextReader>> openBytes(std::shared_ptr<const std::string> bytes,

@@ -5,7 +5,9 @@
 //
 // Lifetimes: Documents are shared. A document that received pages from another keeps that source
 // alive (the copied pages' data is read from it when the copy is written) until it is destroyed.
-// Threads: one Document is used from one thread at a time.
+// Threads: one Document is used from one thread at a time. While a document read from its file
+// is scanned, worker threads of its own read the words of the following pages ahead; that is
+// invisible to the caller (see setReadAheadThreads).
 #pragma once
 
 #include <cstdint>
@@ -81,6 +83,13 @@ public:
     // titles) after this document's own bookmarks.
     Status insertPages(InsertPosition position, const std::shared_ptr<Document>& source,
                        int firstPage, int count, bool keepBookmarks);
+
+    // Worker threads that read the words of the pages after the one last asked for (documents
+    // read from their file, of kReadAheadMinPages pages or more); 0 reads every page on the
+    // calling thread. Starts at defaultReadAheadThreads().
+    void setReadAheadThreads(int threads);
+    static int defaultReadAheadThreads();
+    static constexpr int kReadAheadMinPages = 8;
 
     // Writes the whole document to path: a temporary file in the target's folder, given mode
     // 0666 less the umask, then renamed over the target. A failed save leaves no partial file and
