@@ -1,0 +1,16 @@
+// The thread's message queue and pauses. PeekMessageA takes and dispatches every pending
+// message of the thread (Qt's pending events: input, painting, timers, deferred deletes) and
+// answers FALSE once the queue is empty; it never waits. So the plug-in's loop
+//   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) { TranslateMessage(&msg);
+//                                                          DispatchMessageA(&msg); }
+// dispatches everything pending and returns. Without a Qt application there is no queue.
+#pragma once
+
+#include "afx/win_messages.h"
+
+BOOL PeekMessageA(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessageA(const MSG* msg);
+
+// Pauses the thread for the given milliseconds without dispatching anything.
+void Sleep(DWORD milliseconds);

@@ -1,0 +1,298 @@
+#include "afx/window_host.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QWindow>
+
+#include "afx/automation_hooks.h"
+#include "afx/cwnd.h"
+#include "afx/safety_net.h"
+#include "win/message_box.h"
+
+namespace afx::detail {
+namespace {
+
+constexpr const char* kIdProperty = "afxControlId";
+constexpr const char* kRawTextProperty = "afxRawText";
+constexpr const char* kAutomationProperty = "afxWindow";
+constexpr const char* kTemplateProperty = "afxTemplate";
+
+// Windows' virtual-key code of a Qt key (letters, digits, function keys and the dialog keys).
+WPARAM VirtualKey(int key) {
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + static_cast<WPARAM>(key - Qt::Key_F1);
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
+        return static_cast<WPARAM>(key);
+    }
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return VK_RETURN;
+        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Tab: return VK_TAB;
+        case Qt::Key_Space: return VK_SPACE;
+        default: return 0;
+    }
+}
+
+// Text with the mnemonic marks of a label removed: "&&" is one '&', a single '&' disappears.
+QString WithoutMnemonics(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return QString::fromStdString(out);
+}
+
+std::string ToCrLf(const QString& text) {
+    std::string in = text.toStdString(), out;
+    for (char c : in) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+QString FromCrLf(const std::string& text) {
+    QString s = QString::fromStdString(text);
+    s.remove(QLatin1Char('\r'));
+    return s;
+}
+
+}  // namespace
+
+WindowHost::WindowHost(QWidget* owner, bool hasCloseBox)
+    : QDialog(owner, Qt::Dialog), hasCloseBox_(hasCloseBox) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!hasCloseBox) {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    } else {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
+    }
+}
+
+WindowHost::~WindowHost() {
+    if (modalLoop_) modalLoop_->exit(modalResult);
+}
+
+int WindowHost::RunModal() {
+    ended = false;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    RunNextWindowAction(this);
+    if (!ended) loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+    return modalResult;
+}
+
+void WindowHost::EndModal(int result) {
+    modalResult = result;
+    ended = true;
+    hide();
+    if (modalLoop_) modalLoop_->exit(result);
+}
+
+void WindowHost::CommandIfEnabled(int id) {
+    if (QWidget* control = FindControl(this, id)) {
+        if (!control->isEnabled() || !control->isVisible()) return;
+    }
+    Command(this, id, BN_CLICKED);
+}
+
+void WindowHost::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->modifiers() & ~Qt::KeypadModifier) return QDialog::keyPressEvent(event);
+        CommandIfEnabled(defaultButtonId ? defaultButtonId : IDOK);
+        return;
+    }
+    QDialog::keyPressEvent(event);  // Escape ends in reject()
+}
+
+void WindowHost::reject() { CommandIfEnabled(IDCANCEL); }
+
+void WindowHost::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (hasCloseBox_) Command(this, IDCANCEL, BN_CLICKED);
+}
+
+bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
+    // A multi-line edit without ES_WANTRETURN leaves Enter to the dialog.
+    if (qobject_cast<QPlainTextEdit*>(watched) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            CommandIfEnabled(defaultButtonId ? defaultButtonId : IDOK);
+            return true;
+        }
+    }
+    if (watched != windowHandle() || !handler) return QDialog::eventFilter(watched, event);
+    MSG msg;
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            QWidget* target = focusWidget() ? focusWidget() : this;
+            msg.hwnd = ToHandle(target);
+            msg.message = event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
+            msg.wParam = VirtualKey(key->key());
+            break;
+        }
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            QWidget* target = childAt(at);
+            msg.hwnd = ToHandle(target ? target : this);
+            const bool right = mouse->button() == Qt::RightButton;
+            if (event->type() == QEvent::MouseMove) msg.message = WM_MOUSEMOVE;
+            else if (event->type() == QEvent::MouseButtonPress) msg.message = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+            else msg.message = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+            msg.lParam = static_cast<LPARAM>((at.y() & 0xFFFF) << 16 | (at.x() & 0xFFFF));
+            const QPoint global = mouse->globalPosition().toPoint();
+            msg.pt = {global.x(), global.y()};
+            break;
+        }
+        default: return QDialog::eventFilter(watched, event);
+    }
+    BOOL swallowed = FALSE;
+    QPointer<WindowHost> alive(this);
+    RunGuarded([&] { swallowed = handler->PreTranslateMessage(&msg); });
+    if (!alive) return true;
+    return swallowed != FALSE;
+}
+
+int RunModalWidget(QDialog* dialog) {
+    QEventLoop loop;
+    QObject::connect(dialog, &QDialog::finished, &loop, [&loop](int result) { loop.exit(result); });
+    dialog->show();
+    RunNextWindowAction(dialog);
+    if (!dialog->isVisible()) return dialog->result();
+    return loop.exec(QEventLoop::DialogExec);
+}
+
+void InstallMessageFilter(WindowHost* host) {
+    if (host->filterInstalled_) return;
+    host->create();
+    if (QWindow* window = host->windowHandle()) {
+        window->installEventFilter(host);
+        host->filterInstalled_ = true;
+    }
+}
+
+HWND ToHandle(const QWidget* widget) {
+    return reinterpret_cast<HWND>(const_cast<QWidget*>(widget));
+}
+
+QWidget* FromHandle(HWND hWnd) { return reinterpret_cast<QWidget*>(hWnd); }
+
+WindowHost* HostOf(QWidget* widget) {
+    return widget ? dynamic_cast<WindowHost*>(widget->window()) : nullptr;
+}
+
+int ControlId(const QWidget* widget) {
+    const QVariant id = widget->property(kIdProperty);
+    return id.isValid() ? id.toInt() : 0;
+}
+
+void SetControlId(QWidget* widget, int id) { widget->setProperty(kIdProperty, id); }
+
+QWidget* FindControl(QWidget* window, int id) {
+    if (!window) return nullptr;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (child->window() == window && ControlId(child) == id) return child;
+    }
+    return nullptr;
+}
+
+std::string ControlText(const QWidget* widget) {
+    if (!widget) return {};
+    if (widget->isWindow()) return widget->windowTitle().toStdString();
+    if (auto* label = qobject_cast<const QLabel*>(widget)) {
+        const QVariant raw = label->property(kRawTextProperty);
+        return raw.isValid() ? raw.toString().toStdString() : label->text().toStdString();
+    }
+    if (auto* line = qobject_cast<const QLineEdit*>(widget)) return line->text().toStdString();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(widget)) return ToCrLf(text->toPlainText());
+    if (auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->currentText().toStdString();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text().toStdString();
+    if (auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title().toStdString();
+    return {};
+}
+
+void SetControlText(QWidget* widget, const std::string& text) {
+    if (!widget) return;
+    const QString qtext = QString::fromStdString(text);
+    if (widget->isWindow()) {
+        widget->setWindowTitle(qtext);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setProperty(kRawTextProperty, qtext);
+        const bool noPrefix = label->property("afxNoPrefix").toBool();
+        label->setText(noPrefix ? qtext : WithoutMnemonics(text));
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        line->setText(qtext);
+        line->setCursorPosition(0);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        edit->setPlainText(FromCrLf(text));
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        if (combo->isEditable()) combo->setEditText(qtext);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(qtext);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(qtext);
+    }
+}
+
+namespace {
+int dispatchDepth = 0;
+}
+
+int DispatchDepth() { return dispatchDepth; }
+
+void Command(WindowHost* host, int id, UINT code) {
+    if (!host) return;
+    QPointer<WindowHost> alive(host);
+    ++dispatchDepth;
+    struct Leave {
+        ~Leave() { --dispatchDepth; }
+    } leave;
+    RunGuarded([&] {
+        const bool handled = host->handler && host->handler->OnCmdMsg(static_cast<UINT>(id), code);
+        if (!handled && alive && host->ownCommand) host->ownCommand(id, code);
+    });
+}
+
+void Notify(QWidget* control, UINT code) { Command(HostOf(control), ControlId(control), code); }
+
+int ComboFindPrefix(const QComboBox* combo, int startAfter, const std::string& prefix) {
+    if (prefix.empty()) return -1;
+    const QString text = QString::fromStdString(prefix);
+    const int count = combo->count();
+    for (int step = 1; step <= count; ++step) {
+        const int at = (startAfter + step + count) % count;
+        if (combo->itemText(at).startsWith(text, Qt::CaseInsensitive)) return at;
+    }
+    return -1;
+}
+
+void MarkAutomationWindow(QWidget* window, UINT templateId) {
+    window->setProperty(kAutomationProperty, true);
+    window->setProperty(kTemplateProperty, templateId);
+}
+
+bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+}  // namespace afx::detail
