@@ -50,8 +50,7 @@ Fn Entry(const Table* table, Fn Table::*field, const char* call) {
 #define QB_ACRO_CALL(table, call) \
     ::acro::import::detail::Entry(::acro::import::detail::table##Table(), &table##HFT::call, #call)
 
-// ---- core
-// ----------------------------------------------------------------------------------------
+// ---- core ---------------------------------------------------------------------------------------
 
 inline HFT ASExtensionMgrGetHFT(ASAtom name, ASUns32 version) {
     return QB_ACRO_CALL(Core, ASExtensionMgrGetHFT)(name, version);

@@ -92,8 +92,7 @@ struct AcroSupportHFT {
     ASPathName (*ASFileAcquirePathName)(ASFile file);
 };
 
-// ---- PDModel: documents, pages, words, bookmarks
-// -------------------------------------------------
+// ---- PDModel: documents, pages, words, bookmarks ------------------------------------------------
 
 struct PDModelHFT {
     HFTHeader header;
@@ -126,8 +125,8 @@ struct PDModelHFT {
     ASInt32 (*PDPageGetNumber)(PDPage page);  // 0-based
     ASInt32 (*PDPageGetRotate)(PDPage page);  // 0, 90, 180 or 270
 
-    // Words. One word finder per document and page loop; destroy it when done (the host destroys
-    // finders left over when their document closes). `encodingInfo`, `encodingVector` and
+    // Words. One word finder per document and page loop; destroy it when done (the host frees
+    // finders never destroyed when it shuts down). `encodingInfo`, `encodingVector` and
     // `ligatureTable` are NULL; `algorithmVersion` 4 and `readingFlags` 4 are what the host
     // knows. `clientData` is handed to nothing.
     PDWordFinder (*PDDocCreateWordFinder)(PDDoc doc, ASInt16* encodingInfo,
@@ -186,8 +185,7 @@ struct PDModelHFT {
                               ASFixedRect* destRect, ASFixed* zoom);
 };
 
-// ---- AcroView: the application, views, user interface
-// --------------------------------------------
+// ---- AcroView: the application, views, user interface -------------------------------------------
 
 struct AcroViewHFT {
     HFTHeader header;
