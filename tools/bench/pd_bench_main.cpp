@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "words") return words(args[1], -1);
     if (args.size() == 3 && args[0] == "words") return words(args[1], std::atoi(args[2].c_str()));
-    if (args.size() == 4 && args[0] == "copy") return copy(args[1], args[2], std::atoi(args[3].c_str()));
+    if (args.size() == 4 && args[0] == "copy")
+        return copy(args[1], args[2], std::atoi(args[3].c_str()));
     if (args.size() == 2 && args[0] == "reread") return reread(args[1]);
-    std::cerr << "usage: qb_pd_bench words FILE.pdf [THREADS] | copy FILE.pdf OUTDIR PAGES | reread OUTDIR\n";
+    std::cerr << "usage: qb_pd_bench words FILE.pdf [THREADS] | copy FILE.pdf OUTDIR PAGES | "
+                 "reread OUTDIR\n";
     return 2;
 }

@@ -4,17 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <map>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <thread>
 
 #include "file_replace.h"
@@ -36,7 +35,8 @@ Result<int> openForReading(const std::string& path) {
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return failure(ErrorKind::FileNotFound, "no such file");
+        if (errno == ENOENT || errno == ENOTDIR)
+            return failure(ErrorKind::FileNotFound, "no such file");
         return failure(ErrorKind::FileUnreadable, std::strerror(errno));
     }
     struct stat info {};
@@ -77,7 +77,8 @@ void removeAddedPages(QPDF& target, InsertPosition position, size_t pagesBefore)
     try {
         while (target.getAllPages().size() > pagesBefore) {
             const auto& pages = target.getAllPages();
-            target.removePage(position == InsertPosition::BeforeFirst ? pages.front() : pages.back());
+            target.removePage(position == InsertPosition::BeforeFirst ? pages.front()
+                                                                      : pages.back());
         }
     } catch (const std::exception&) {
         // The copy's own error is the one to report.
@@ -87,7 +88,7 @@ void removeAddedPages(QPDF& target, InsertPosition position, size_t pagesBefore)
 }  // namespace
 
 class Document::Impl {
-public:
+  public:
     Impl(std::string path, int fd, std::shared_ptr<QPDF> pdf)
         : path(std::move(path)), fd(fd), pdf(std::move(pdf)) {}
     ~Impl() {
@@ -164,8 +165,9 @@ Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
     // Owns the file from here on, also when opening fails.
     auto impl = std::make_unique<Impl>(path, *fd, std::make_shared<QPDF>());
     const auto damaged = [&](const std::string& detail) {
-        return Error{ErrorKind::Damaged,
-                     "cannot open " + path + ": the file is damaged beyond repair (" + detail + ")"};
+        return Error{
+            ErrorKind::Damaged,
+            "cannot open " + path + ": the file is damaged beyond repair (" + detail + ")"};
     };
     QPDF& pdf = *impl->pdf;
     pdf.setSuppressWarnings(true);
@@ -174,7 +176,8 @@ Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
         FILE* file = copy < 0 ? nullptr : fdopen(copy, "rb");
         if (!file) {
             if (copy >= 0) ::close(copy);
-            return Error{ErrorKind::FileUnreadable, "cannot open " + path + ": " + std::strerror(errno)};
+            return Error{ErrorKind::FileUnreadable,
+                         "cannot open " + path + ": " + std::strerror(errno)};
         }
         pdf.processFile(path.c_str(), file, true);
         if (pdf.getAllPages().empty()) {
@@ -208,9 +211,9 @@ int Document::pageCount() const { return static_cast<int>(impl_->pdf->getAllPage
 
 Result<PageInfo> Document::page(int pageIndex) const {
     if (pageIndex < 0 || pageIndex >= pageCount()) {
-        return Error{ErrorKind::NoSuchPage, displayName() + ": there is no page " +
-                                                std::to_string(pageIndex + 1) + " (the document has " +
-                                                std::to_string(pageCount()) + " pages)"};
+        return Error{ErrorKind::NoSuchPage,
+                     displayName() + ": there is no page " + std::to_string(pageIndex + 1) +
+                         " (the document has " + std::to_string(pageCount()) + " pages)"};
     }
     try {
         QPDFPageObjectHelper page(impl_->pdf->getAllPages()[pageIndex]);
@@ -273,7 +276,8 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
     const long long to = std::min(last, available - 1);
     if (from > to) {
         return Error{ErrorKind::NoSuchPage,
-                     source->displayName() + ": " + pageRangeText(firstPage, std::max<long long>(last, firstPage)) +
+                     source->displayName() + ": " +
+                         pageRangeText(firstPage, std::max<long long>(last, firstPage)) +
                          " to copy do not exist (the document has " + std::to_string(available) +
                          " pages)"};
     }
@@ -302,15 +306,15 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
     if (!keepBookmarks) return {};
     Result<std::shared_ptr<const OutlineItem>> sourceOutline = source->outline();
     if (!sourceOutline) {
-        return Error{ErrorKind::BadOutline, "the pages were copied without bookmarks: " +
-                                                sourceOutline.error().message};
+        return Error{ErrorKind::BadOutline,
+                     "the pages were copied without bookmarks: " + sourceOutline.error().message};
     }
     try {
         appendCopiedBookmarks(target, *source->impl_->outlineNodes, copies);
     } catch (const std::exception& e) {
         return Error{ErrorKind::BadOutline, displayName() + ": the bookmarks of " +
-                                                source->displayName() +
-                                                " could not be copied (" + e.what() + ")"};
+                                                source->displayName() + " could not be copied (" +
+                                                e.what() + ")"};
     }
     return {};
 }

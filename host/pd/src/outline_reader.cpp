@@ -1,16 +1,15 @@
 #include "outline_reader.h"
 
-#include <qpdf/QPDFNameTreeObjectHelper.hh>
-
 #include <exception>
 #include <map>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <set>
 
 namespace qbhost::pd {
 namespace {
 
 class OutlineWalker {
-public:
+  public:
     OutlineWalker(QPDF& pdf, std::string displayName)
         : pdf_(pdf), displayName_(std::move(displayName)) {
         const auto& pages = pdf_.getAllPages();
@@ -28,7 +27,7 @@ public:
         return root;
     }
 
-private:
+  private:
     // Marks an item as visited; false (with the failure set) when it was reached before.
     bool enter(QPDFObjectHandle item) {
         if (!item.isIndirect()) return true;  // a direct object cannot be reached twice
@@ -82,11 +81,11 @@ private:
         if (dest.isName() || dest.isString()) {
             array = namedDestination(dest);
             if (array.isNull()) {
-                node.destinationPage = Error{
-                    ErrorKind::BadDestination,
-                    itemName(node) + ": the named destination '" +
-                        (dest.isName() ? dest.getName().substr(1) : dest.getUTF8Value()) +
-                        "' is not defined"};
+                node.destinationPage =
+                    Error{ErrorKind::BadDestination,
+                          itemName(node) + ": the named destination '" +
+                              (dest.isName() ? dest.getName().substr(1) : dest.getUTF8Value()) +
+                              "' is not defined"};
                 return;
             }
         }
@@ -110,7 +109,8 @@ private:
             }
             node.destinationPage = static_cast<int>(index);
         } else {
-            auto found = target.isIndirect() ? pageIndex_.find(target.getObjGen()) : pageIndex_.end();
+            auto found =
+                target.isIndirect() ? pageIndex_.find(target.getObjGen()) : pageIndex_.end();
             if (found == pageIndex_.end()) {
                 node.destinationPage =
                     Error{ErrorKind::BadDestination,
@@ -135,7 +135,8 @@ private:
         if (found.isNull()) {
             QPDFObjectHandle tree = root.getKey("/Names").getKey("/Dests");
             QPDFObjectHandle value;
-            if (tree.isDictionary() && QPDFNameTreeObjectHelper(tree, pdf_, false).findObject(key, value)) {
+            if (tree.isDictionary() &&
+                QPDFNameTreeObjectHelper(tree, pdf_, false).findObject(key, value)) {
                 found = value;
             }
         }

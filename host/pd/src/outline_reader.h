@@ -5,7 +5,6 @@
 #pragma once
 
 #include <qpdf/QPDF.hh>
-
 #include <string>
 #include <vector>
 

@@ -56,7 +56,8 @@ int appendItems(QPDF& target, QPDFObjectHandle parent, const std::vector<NewBook
         QPDFObjectHandle item = target.makeIndirectObject(QPDFObjectHandle::newDictionary());
         item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(bookmark.title));
         item.replaceKey("/Parent", parent);
-        if (!QPDFObjectHandle(bookmark.destination).isNull()) item.replaceKey("/Dest", bookmark.destination);
+        if (!QPDFObjectHandle(bookmark.destination).isNull())
+            item.replaceKey("/Dest", bookmark.destination);
         if (previous.isNull()) {
             parent.replaceKey("/First", item);
         } else {

@@ -3,9 +3,8 @@
 // Used by Document::insertPages() with its keep-bookmarks flag.
 #pragma once
 
-#include <qpdf/QPDF.hh>
-
 #include <map>
+#include <qpdf/QPDF.hh>
 
 #include "outline_reader.h"
 

@@ -4,8 +4,7 @@
 
 namespace qbhost::pd {
 
-ReadAhead::ReadAhead(int pageCount, int lastRead, int threads, int window,
-                     ReaderFactory openReader)
+ReadAhead::ReadAhead(int pageCount, int lastRead, int threads, int window, ReaderFactory openReader)
     : pageCount_(pageCount), window_(window) {
     moveWindow(lastRead + 1);
     for (int i = 0; i < threads; ++i) {

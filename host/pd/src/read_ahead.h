@@ -19,7 +19,7 @@
 namespace qbhost::pd {
 
 class ReadAhead {
-public:
+  public:
     using ReaderFactory = std::function<Result<std::unique_ptr<TextReader>>()>;
 
     // Starts `threads` workers, each opening its reader with openReader, on the pages after
@@ -34,14 +34,14 @@ public:
     // after pageIndex become the ones to read ahead.
     std::optional<Result<std::vector<Word>>> take(int pageIndex);
 
-private:
+  private:
     struct Entry {
         bool done = false;
         std::optional<Result<std::vector<Word>>> words;
     };
 
     void work(const ReaderFactory& openReader);
-    void moveWindow(int first);  // with mutex_ held
+    void moveWindow(int first);           // with mutex_ held
     std::optional<int> nextPage() const;  // with mutex_ held
 
     const int pageCount_;

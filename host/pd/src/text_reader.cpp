@@ -33,28 +33,36 @@ std::string openFailure(const std::string& displayName, int popplerCode) {
 // The device space of TextOutputDev (72 dpi, y down, origin at the top-left of the CropBox as
 // displayed, /Rotate applied) back to the page's default user space.
 class DeviceToUser {
-public:
+  public:
     DeviceToUser(const PDFRectangle& crop, int rotation) : crop_(crop), rotation_(rotation) {}
 
     Point point(double dx, double dy) const {
         switch (rotation_) {
-            case 90: return {crop_.x1 + dy, crop_.y1 + dx};
-            case 180: return {crop_.x2 - dx, crop_.y1 + dy};
-            case 270: return {crop_.x2 - dy, crop_.y2 - dx};
-            default: return {crop_.x1 + dx, crop_.y2 - dy};
+            case 90:
+                return {crop_.x1 + dy, crop_.y1 + dx};
+            case 180:
+                return {crop_.x2 - dx, crop_.y1 + dy};
+            case 270:
+                return {crop_.x2 - dy, crop_.y2 - dx};
+            default:
+                return {crop_.x1 + dx, crop_.y2 - dy};
         }
     }
     // The same map without its offset, for directions.
     Point direction(double dx, double dy) const {
         switch (rotation_) {
-            case 90: return {dy, dx};
-            case 180: return {-dx, dy};
-            case 270: return {-dy, -dx};
-            default: return {dx, -dy};
+            case 90:
+                return {dy, dx};
+            case 180:
+                return {-dx, dy};
+            case 270:
+                return {-dy, -dx};
+            default:
+                return {dx, -dy};
         }
     }
 
-private:
+  private:
     PDFRectangle crop_;
     int rotation_;
 };
@@ -90,8 +98,8 @@ Quad wordQuad(const TextWord& word, const DeviceToUser& toUser) {
         box.right = onBase.h;
         box.left = onBase.h - size;
     }
-    return Quad{{box.left, box.top}, {box.right, box.top}, {box.left, box.bottom},
-                {box.right, box.bottom}};
+    return Quad{
+        {box.left, box.top}, {box.right, box.top}, {box.left, box.bottom}, {box.right, box.bottom}};
 }
 
 }  // namespace
@@ -102,7 +110,7 @@ void ensureTextEngineReady() {
 }
 
 class TextReader::Impl {
-public:
+  public:
     Impl(std::unique_ptr<GooFile> file, std::shared_ptr<const std::string> bytes,
          std::unique_ptr<PDFDoc> doc, std::string displayName)
         : file_(std::move(file)),
@@ -116,8 +124,7 @@ public:
         Page* page = doc_->getPage(pageIndex + 1);
         if (!page) {
             return Error{ErrorKind::Damaged, displayName_ + ": page " +
-                                                 std::to_string(pageIndex + 1) +
-                                                 " cannot be read"};
+                                                 std::to_string(pageIndex + 1) + " cannot be read"};
         }
         doc_->displayPage(&output_, pageIndex + 1, 72, 72, 0, false, true, false);
         const std::unique_ptr<TextWordList> list = output_.makeWordList();
@@ -135,7 +142,7 @@ public:
         return words;
     }
 
-private:
+  private:
     // What doc_'s stream reads, a file or memory; declared first so it outlives doc_.
     std::unique_ptr<GooFile> file_;
     std::shared_ptr<const std::string> bytes_;
@@ -167,14 +174,14 @@ Result<std::unique_ptr<TextReader>> TextReader::openFile(int fd, const std::stri
 Result<std::unique_ptr<TextReader>> TextReader::openBytes(std::shared_ptr<const std::string> bytes,
                                                           const std::string& displayName) {
     ensureTextEngineReady();
-    auto* stream = new MemStream(bytes->data(), 0, static_cast<Goffset>(bytes->size()),
-                                 Object(objNull));
+    auto* stream =
+        new MemStream(bytes->data(), 0, static_cast<Goffset>(bytes->size()), Object(objNull));
     auto doc = std::make_unique<PDFDoc>(stream);  // takes the stream
     if (!doc->isOk()) {
         return Error{ErrorKind::Damaged, openFailure(displayName, doc->getErrorCode())};
     }
-    return std::unique_ptr<TextReader>(
-        new TextReader(std::make_unique<Impl>(nullptr, std::move(bytes), std::move(doc), displayName)));
+    return std::unique_ptr<TextReader>(new TextReader(
+        std::make_unique<Impl>(nullptr, std::move(bytes), std::move(doc), displayName)));
 }
 
 int TextReader::pageCount() const { return impl_->pageCount(); }

@@ -14,7 +14,7 @@
 namespace qbhost::pd {
 
 class TextReader {
-public:
+  public:
     // Reads the open file fd (the reader keeps a duplicate of it, so it sees the same file even
     // when the path is replaced meanwhile); errors name displayName.
     static Result<std::unique_ptr<TextReader>> openFile(int fd, const std::string& displayName);
@@ -33,7 +33,7 @@ public:
 
     class Impl;
 
-private:
+  private:
     explicit TextReader(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

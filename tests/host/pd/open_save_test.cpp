@@ -25,7 +25,8 @@ Spec onePage(const std::string& text = "hello") {
 
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -36,7 +37,7 @@ TEST(Open, RefusesFilesItCannotUseAndSaysWhy) {
     const std::string bytes = qbtest::ReadFileBytes(good);
     qbtest::WriteFileBytes(dir / "garbage.pdf", "this is not a PDF file at all\n");
     qbtest::WriteFileBytes(dir / "empty.pdf", "");
-    qbtest::WriteFileBytes(dir / "truncated.pdf", bytes.substr(0, 60));
+    qbtest::WriteFileBytes(dir / "truncated.pdf", bytes.substr(0, bytes.size() / 2));
     Spec locked = onePage();
     locked.protection = Protection::UserPassword;
     qbtest::writeFixture(dir, "locked.pdf", locked);
@@ -50,7 +51,7 @@ TEST(Open, RefusesFilesItCannotUseAndSaysWhy) {
     const Case cases[] = {{"missing.pdf", ErrorKind::FileNotFound, "no such file"},
                           {"garbage.pdf", ErrorKind::Damaged, "damaged"},
                           {"empty.pdf", ErrorKind::Damaged, "damaged"},
-                          {"truncated.pdf", ErrorKind::Damaged, ""},
+                          {"truncated.pdf", ErrorKind::Damaged, "damaged"},
                           {"locked.pdf", ErrorKind::Encrypted, "password"},
                           {"folder.pdf", ErrorKind::FileUnreadable, "not a file"}};
     for (const Case& c : cases) {
@@ -62,6 +63,32 @@ TEST(Open, RefusesFilesItCannotUseAndSaysWhy) {
         EXPECT_NE(opened.error().message.find(path), std::string::npos) << opened.error().message;
         EXPECT_NE(opened.error().message.find(c.says), std::string::npos) << opened.error().message;
     }
+}
+
+TEST(Open, AFileWithABrokenCrossReferenceTableIsRepaired) {
+    qbtest::ScratchDir dir;
+    std::string bytes =
+        qbtest::ReadFileBytes(qbtest::writeFixture(dir, "good.pdf", onePage("mended")));
+    const auto startxref = bytes.rfind("startxref\n");
+    ASSERT_NE(startxref, std::string::npos);
+    bytes.replace(startxref + 10, bytes.find('\n', startxref + 10) - (startxref + 10), "12");
+    qbtest::WriteFileBytes(dir / "broken-xref.pdf", bytes);
+    auto document = qbtest::openOrFail(dir / "broken-xref.pdf");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(qbtest::pageText(*document, 0), "mended");
+}
+
+// The words come from the file that was opened, also after a save replaced it on disk (an output
+// named like its source).
+TEST(Open, ADocumentKeepsReadingTheFileItOpened) {
+    qbtest::ScratchDir dir;
+    const std::string path = qbtest::writeFixture(dir, "same.pdf", onePage("original"));
+    auto document = qbtest::openOrFail(path);
+    ASSERT_TRUE(document);
+    auto replacement = qbtest::openFixture(dir, "other.pdf", onePage("replacement"));
+    ASSERT_TRUE(replacement);
+    ASSERT_TRUE(replacement->save(path));
+    EXPECT_EQ(qbtest::pageText(*document, 0), "original");
 }
 
 TEST(Open, AFileWithOnlyAnOwnerPasswordOpensAndReads) {

@@ -16,7 +16,8 @@ using qbhost::pd::OutlineItem;
 
 Spec pages(int count) {
     Spec spec;
-    for (int i = 0; i < count; ++i) spec.pages.push_back(qbtest::pageWithLines({"page " + std::to_string(i)}));
+    for (int i = 0; i < count; ++i)
+        spec.pages.push_back(qbtest::pageWithLines({"page " + std::to_string(i)}));
     return spec;
 }
 
@@ -36,11 +37,12 @@ TEST(Outline, DestinationFormsLeadToTheirPages) {
         Destination form;
         int page;
     };
-    const Case cases[] = {{Destination::XyzArray, 3},        {Destination::FitArray, 1},
-                          {Destination::NamedInDests, 2},    {Destination::NamedInNameTree, 4},
-                          {Destination::GoToAction, 5},      {Destination::GoToNamedAction, 0}};
+    const Case cases[] = {{Destination::XyzArray, 3},     {Destination::FitArray, 1},
+                          {Destination::NamedInDests, 2}, {Destination::NamedInNameTree, 4},
+                          {Destination::GoToAction, 5},   {Destination::GoToNamedAction, 0}};
     Spec spec = pages(6);
-    for (const Case& c : cases) spec.bookmarks.push_back({"b" + std::to_string(c.page), false, c.page, c.form, {}});
+    for (const Case& c : cases)
+        spec.bookmarks.push_back({"b" + std::to_string(c.page), false, c.page, c.form, {}});
     qbtest::ScratchDir dir;
     auto root = outlineOf(dir, spec);
     ASSERT_TRUE(root);
@@ -82,9 +84,15 @@ TEST(Outline, BadDestinationsAreErrorsOfTheirBookmarkOnly) {
 
 TEST(Outline, NestingLevelsAndTitlesInBothEncodings) {
     Spec spec = pages(3);
-    spec.bookmarks = {{"Chapter 1", false, 0, Destination::XyzArray,
+    spec.bookmarks = {{"Chapter 1",
+                       false,
+                       0,
+                       Destination::XyzArray,
                        {{"Café", false, 1, Destination::XyzArray, {}},
-                        {"Über Ελληνικά", true, 2, Destination::XyzArray,
+                        {"Über Ελληνικά",
+                         true,
+                         2,
+                         Destination::XyzArray,
                          {{"ASCII in UTF-16", true, 2, Destination::FitArray, {}}}}}},
                       {"Chapter 2", false, 2, Destination::FitArray, {}}};
     qbtest::ScratchDir dir;
@@ -118,7 +126,11 @@ TEST(Outline, ADocumentWithoutBookmarksHasABareRoot) {
 TEST(Outline, LoopsAreErrorsNotHangs) {
     for (OutlineDamage damage : {OutlineDamage::SiblingLoop, OutlineDamage::ChildLoop}) {
         Spec spec = pages(2);
-        spec.bookmarks = {{"one", false, 0, Destination::FitArray, {{"child", false, 1, Destination::FitArray, {}}}},
+        spec.bookmarks = {{"one",
+                           false,
+                           0,
+                           Destination::FitArray,
+                           {{"child", false, 1, Destination::FitArray, {}}}},
                           {"two", false, 1, Destination::FitArray, {}}};
         spec.damage = damage;
         qbtest::ScratchDir dir;
@@ -127,7 +139,8 @@ TEST(Outline, LoopsAreErrorsNotHangs) {
         auto outline = document->outline();
         ASSERT_FALSE(outline);
         EXPECT_EQ(outline.error().kind, ErrorKind::BadOutline);
-        EXPECT_NE(outline.error().message.find("loop"), std::string::npos) << outline.error().message;
+        EXPECT_NE(outline.error().message.find("loop"), std::string::npos)
+            << outline.error().message;
         EXPECT_NE(outline.error().message.find(document->path()), std::string::npos);
     }
 }

@@ -17,7 +17,8 @@ using qbhost::pd::kAllPages;
 Spec numberedPages(int count, const std::string& prefix = "page") {
     Spec spec;
     for (int i = 0; i < count; ++i) {
-        spec.pages.push_back(qbtest::pageWithLines({prefix + std::to_string(i), "body of " + prefix + std::to_string(i)}));
+        spec.pages.push_back(qbtest::pageWithLines(
+            {prefix + std::to_string(i), "body of " + prefix + std::to_string(i)}));
     }
     return spec;
 }
@@ -51,7 +52,8 @@ TEST(PageCopy, RangesGoBeforeTheFirstOrAfterTheLastPage) {
     ASSERT_TRUE(copy->insertPages(InsertPosition::BeforeFirst, source, 0, 1, false));  // 0 2 3 5
     auto reopened = saveAndReopen(*copy, dir / "out.pdf");
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(firstWords(*reopened), (std::vector<std::string>{"page0", "page2", "page3", "page5"}));
+    EXPECT_EQ(firstWords(*reopened),
+              (std::vector<std::string>{"page0", "page2", "page3", "page5"}));
     EXPECT_EQ(qbtest::pageText(*reopened, 1), "page2 body of page2");
 }
 
@@ -69,13 +71,14 @@ TEST(PageCopy, TakesThePagesOfTheRangeThatExist) {
                           {-2, 3, {"page0"}}};
     for (const Case& c : cases) {
         auto copy = Document::create();
-        auto inserted = copy->insertPages(InsertPosition::AfterLast, source, c.first, c.count, false);
+        auto inserted =
+            copy->insertPages(InsertPosition::AfterLast, source, c.first, c.count, false);
         ASSERT_TRUE(inserted) << inserted.error().message;
         EXPECT_EQ(firstWords(*copy), c.expected) << c.first << "," << c.count;
     }
     // Ranges with no page of the source in them.
-    for (auto [first, count] : {std::pair{4, 2}, std::pair{9, kAllPages}, std::pair{1, 0},
-                                std::pair{-5, 3}}) {
+    for (auto [first, count] :
+         {std::pair{4, 2}, std::pair{9, kAllPages}, std::pair{1, 0}, std::pair{-5, 3}}) {
         auto copy = Document::create();
         auto inserted = copy->insertPages(InsertPosition::AfterLast, source, first, count, false);
         ASSERT_FALSE(inserted) << first << "," << count;
@@ -106,7 +109,8 @@ TEST(PageCopy, AppendsToAnExistingOutputSavedOverItself) {
     ASSERT_TRUE(next->insertPages(InsertPosition::AfterLast, source, 3, 2, false));
     auto reopened = saveAndReopen(*next, out);
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(firstWords(*reopened), (std::vector<std::string>{"page0", "page1", "page3", "page4"}));
+    EXPECT_EQ(firstWords(*reopened),
+              (std::vector<std::string>{"page0", "page1", "page3", "page4"}));
 }
 
 TEST(PageCopy, KeepsRotationAndCropBoxAndOutlivesItsSource) {
@@ -136,10 +140,16 @@ TEST(PageCopy, KeepsRotationAndCropBoxAndOutlivesItsSource) {
 TEST(PageCopy, BookmarksComeAlongOnlyWhenAskedAndOnlyIntoTheCopiedPages) {
     qbtest::ScratchDir dir;
     Spec spec = numberedPages(6);
-    spec.bookmarks = {{"Part A", false, 0, Destination::XyzArray,
+    spec.bookmarks = {{"Part A",
+                       false,
+                       0,
+                       Destination::XyzArray,
                        {{"A.1", false, 1, Destination::NamedInDests, {}},
                         {"A.2 Über", true, 3, Destination::GoToAction, {}}}},
-                      {"Part B", false, 4, Destination::NamedInNameTree,
+                      {"Part B",
+                       false,
+                       4,
+                       Destination::NamedInNameTree,
                        {{"B.1", false, 5, Destination::FitArray, {}}}}};
     auto source = qbtest::openFixture(dir, "src.pdf", spec);
     ASSERT_TRUE(source);
@@ -195,7 +205,8 @@ TEST(PageCopy, ACopyFromItselfIsRefused) {
 // What outside tools see: qpdf finds no fault, pdfinfo counts the pages, pdftotext reads the
 // same text as on the source's pages.
 TEST(PageCopy, OutsideToolsReadTheCopyLikeTheSourcePages) {
-    if (!qbtest::haveCommand("qpdf") || !qbtest::haveCommand("pdftotext") || !qbtest::haveCommand("pdfinfo")) {
+    if (!qbtest::haveCommand("qpdf") || !qbtest::haveCommand("pdftotext") ||
+        !qbtest::haveCommand("pdfinfo")) {
         GTEST_SKIP() << "qpdf or poppler-utils not installed";
     }
     qbtest::ScratchDir dir;

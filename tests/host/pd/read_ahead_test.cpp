@@ -22,7 +22,7 @@ std::vector<std::string> referenceTexts(const std::string& path) {
 }
 
 class ReadAhead : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         path_ = qbtest::writeFixture(dir_, "batch.pdf", qbfixtures::batch(60));
         reference_ = referenceTexts(path_);
@@ -56,7 +56,8 @@ TEST_F(ReadAhead, JumpsInsideAScanFindTheSameWords) {
         if (page % 7 == 3) {
             for (int other : {page - 3, page - 1, page + 20, 59, page}) {
                 if (other < 0 || other >= document->pageCount()) continue;
-                ASSERT_EQ(qbtest::pageText(*document, other), reference_[other]) << page << "/" << other;
+                ASSERT_EQ(qbtest::pageText(*document, other), reference_[other])
+                    << page << "/" << other;
             }
         }
     }

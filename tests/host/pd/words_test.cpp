@@ -78,8 +78,12 @@ TEST(Words, ComeInReadingOrderWithTheirLatinText) {
     qbtest::ScratchDir dir;
     Spec spec;
     // Written bottom line first: the reading order is still top to bottom, left to right.
-    spec.pages.push_back(Page{612, 792, 0, std::nullopt,
-                              {{"third line", 72, 600}, {"Café Über", 72, 700}, {"second", 72, 650}}});
+    spec.pages.push_back(
+        Page{612,
+             792,
+             0,
+             std::nullopt,
+             {{"third line", 72, 600}, {"Café Über", 72, 700}, {"second", 72, 650}}});
     auto document = qbtest::openFixture(dir, "order.pdf", spec);
     ASSERT_TRUE(document);
     EXPECT_EQ(qbtest::pageText(*document, 0), "Café Über second third line");
@@ -88,8 +92,8 @@ TEST(Words, ComeInReadingOrderWithTheirLatinText) {
 TEST(Words, OutsideTheCropBoxAreNotOffered) {
     qbtest::ScratchDir dir;
     Spec spec;
-    spec.pages.push_back(Page{612, 792, 0, Box{100, 100, 500, 700},
-                              {{"inside", 200, 400}, {"outside", 20, 750}}});
+    spec.pages.push_back(
+        Page{612, 792, 0, Box{100, 100, 500, 700}, {{"inside", 200, 400}, {"outside", 20, 750}}});
     auto document = qbtest::openFixture(dir, "crop.pdf", spec);
     ASSERT_TRUE(document);
     EXPECT_EQ(qbtest::pageText(*document, 0), "inside");

@@ -24,7 +24,7 @@ namespace qbhost::pd {
 struct PageInfo {
     int rotation = 0;  // /Rotate, normalised to 0, 90, 180 or 270
     Rect mediaBox;
-    Rect cropBox;      // the MediaBox when the page has no CropBox
+    Rect cropBox;  // the MediaBox when the page has no CropBox
 };
 
 // One word of a page, in the page's reading order.
@@ -34,7 +34,8 @@ struct PageInfo {
 struct Word {
     std::string text;         // UTF-8
     std::vector<Quad> quads;  // at least one
-    std::uint16_t offset = 0; // the word's index on its page (saturated at 65535); selects it again
+    std::uint16_t offset =
+        0;  // the word's index on its page (saturated at 65535); selects it again
 };
 
 enum class InsertPosition {
@@ -46,7 +47,7 @@ enum class InsertPosition {
 inline constexpr int kAllPages = -1;
 
 class Document : public std::enable_shared_from_this<Document> {
-public:
+  public:
     // Opens a PDF file. Fails (never throws) for a missing or unreadable file, one damaged beyond
     // repair, one without pages, and one that needs a user password; a file with only an owner
     // password opens. The message names the file and what is wrong.
@@ -98,7 +99,7 @@ public:
 
     class Impl;
 
-private:
+  private:
     explicit Document(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

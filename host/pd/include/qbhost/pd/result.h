@@ -13,16 +13,16 @@ namespace qbhost::pd {
 
 // What kind of failure an Error is; the host maps each kind to an error code of its own.
 enum class ErrorKind {
-    FileNotFound,    // the file does not exist
-    FileUnreadable,  // it exists but cannot be read (permissions, a folder, ...)
-    Damaged,         // not a PDF, or damaged beyond repair
-    Encrypted,       // needs a user password to open
-    NoSuchPage,      // a page index the document does not have
-    BadOutline,      // the bookmark tree loops or nests too deep
-    BadDestination,  // a bookmark's destination does not name a page of the document
-    NoPages,         // saving a document that has no pages
-    WriteFailed,     // the output file could not be written
-    InvalidArgument, // a call that makes no sense (for example inserting a document into itself)
+    FileNotFound,     // the file does not exist
+    FileUnreadable,   // it exists but cannot be read (permissions, a folder, ...)
+    Damaged,          // not a PDF, or damaged beyond repair
+    Encrypted,        // needs a user password to open
+    NoSuchPage,       // a page index the document does not have
+    BadOutline,       // the bookmark tree loops or nests too deep
+    BadDestination,   // a bookmark's destination does not name a page of the document
+    NoPages,          // saving a document that has no pages
+    WriteFailed,      // the output file could not be written
+    InvalidArgument,  // a call that makes no sense (for example inserting a document into itself)
 };
 
 struct Error {
@@ -32,7 +32,7 @@ struct Error {
 
 template <class T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
 
@@ -40,32 +40,47 @@ public:
     explicit operator bool() const { return ok(); }
 
     // Only when ok().
-    T& value() & { assert(ok()); return std::get<0>(state_); }
-    const T& value() const& { assert(ok()); return std::get<0>(state_); }
-    T&& value() && { assert(ok()); return std::get<0>(std::move(state_)); }
+    T& value() & {
+        assert(ok());
+        return std::get<0>(state_);
+    }
+    const T& value() const& {
+        assert(ok());
+        return std::get<0>(state_);
+    }
+    T&& value() && {
+        assert(ok());
+        return std::get<0>(std::move(state_));
+    }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
     // Only when !ok().
-    const Error& error() const { assert(!ok()); return std::get<1>(state_); }
+    const Error& error() const {
+        assert(!ok());
+        return std::get<1>(state_);
+    }
 
-private:
+  private:
     std::variant<T, Error> state_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
-public:
+  public:
     Result() = default;
     Result(Error error) : error_(std::move(error)) {}
 
     bool ok() const { return !error_; }
     explicit operator bool() const { return ok(); }
-    const Error& error() const { assert(!ok()); return *error_; }
+    const Error& error() const {
+        assert(!ok());
+        return *error_;
+    }
 
-private:
+  private:
     std::optional<Error> error_;
 };
 
