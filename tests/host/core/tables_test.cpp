@@ -194,6 +194,23 @@ TEST_F(TablesTest, PageCopyBeforeAndAfterSaveAndTheSaveNotification) {
     EXPECT_EQ(firstWords, (std::vector<std::string>{"page5", "page3", "page1"}));
 }
 
+TEST_F(TablesTest, PagesCopiedFromAViewSurviveClosingTheView) {
+    // The append road: the existing output is opened in a view, copied, its view closed, and
+    // the new document saved afterwards.
+    AVDoc view = OpenView(WriteTextPdf("existing.pdf", 2));
+    PDDoc copy = PDDocCreate();
+    PDDocInsertPages(copy, PDBeforeFirstPage, AVDocGetPDDoc(view), 0, PDAllPages, 0, nullptr,
+                     nullptr, nullptr, nullptr);
+    AVDocClose(view, 0);
+    ASPathName out = Path(scratch_ / "existing.pdf");
+    PDDocSave(copy, PDSaveFull, out, ASGetDefaultFileSys(), nullptr, nullptr);
+    PDDocClose(copy);
+    ASFileSysReleasePath(ASGetDefaultFileSys(), out);
+    PDDoc saved = OpenDoc(scratch_ / "existing.pdf");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(PDDocGetNumPages(saved), 2);
+}
+
 TEST_F(TablesTest, AViewsDocumentClosesWithTheViewNotByPDDocClose) {
     AVDoc view = OpenView(WriteTextPdf("a.pdf", 1));
     PDDoc doc = AVDocGetPDDoc(view);
