@@ -1,5 +1,6 @@
-// CkMailMan: the SMTP mail client on libcurl. The plug-in's sender makes one per message, sets
-// the server, the TLS mode and the login, and calls SendEmail with a CkEmail.
+// CkMailMan: the SMTP mail client. The plug-in's sender makes one per message, sets the server,
+// the TLS mode and the login, and calls SendEmail with a CkEmail: the message is built by the
+// MIME builder (mime_message.h) and sent by one SMTP transaction on libcurl (smtp_transfer.h).
 //
 // - SmtpSsl(true): TLS from the connection's start (smtps, port 465 by default).
 // - StartTLS(true): the STARTTLS upgrade after connecting, required: a server that does not

@@ -318,4 +318,27 @@ TEST_F(SmtpClientTest, FailuresSayWhatFailed) {
     }
 }
 
+// Port 0 keeps the port set before (the default port when none was).
+TEST_F(SmtpClientTest, PortZeroKeepsThePort) {
+    SmtpTestServer server(scratch_.path(), SmtpServerOptions{});
+    CkMailMan mailman;
+    Configure(mailman, server.port(), false, false, "", "");
+    mailman.SmtpPort(0);
+    CkEmail email;
+    FillSimpleMessage(email);
+    EXPECT_TRUE(mailman.SendEmail(email)) << mailman.LastErrorMessage();
+    EXPECT_EQ(1, server.ReceivedCount());
+}
+
+TEST_F(SmtpClientTest, UnreadableCaFileIsNamed) {
+    qbtest::ScopedEnv caFile("QB_SMTP_CA_FILE", scratch_ / "no-such-ca.pem");
+    CkMailMan mailman;
+    Configure(mailman, 25, true, false, kUser, kPassword);
+    CkEmail email;
+    FillSimpleMessage(email);
+    EXPECT_FALSE(mailman.SendEmail(email));
+    EXPECT_NE(nullptr, std::strstr(mailman.LastErrorMessage(), "no-such-ca.pem"))
+        << mailman.LastErrorMessage();
+}
+
 }  // namespace
