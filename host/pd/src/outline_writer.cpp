@@ -31,17 +31,14 @@ std::vector<NewBookmark> keptBookmarks(const std::vector<OutlineNode>& nodes,
                                        const std::map<int, QPDFObjectHandle>& copiedPages) {
     std::vector<NewBookmark> kept;
     for (const OutlineNode& node : nodes) {
-        NewBookmark bookmark{node.title, QPDFObjectHandle::newNull(),
-                             keptBookmarks(node.children, copiedPages)};
-        if (node.destinationPage.ok()) {
-            auto copy = copiedPages.find(node.destinationPage.value());
-            if (copy != copiedPages.end()) {
-                bookmark.destination = retarget(node.destination, copy->second);
-            }
-        }
-        if (!bookmark.destination.isNull() || !bookmark.children.empty()) {
-            kept.push_back(std::move(bookmark));
-        }
+        std::vector<NewBookmark> children = keptBookmarks(node.children, copiedPages);
+        auto copy = node.destinationPage.ok() ? copiedPages.find(node.destinationPage.value())
+                                              : copiedPages.end();
+        if (copy == copiedPages.end() && children.empty()) continue;
+        kept.push_back({node.title,
+                        copy == copiedPages.end() ? QPDFObjectHandle::newNull()
+                                                  : retarget(node.destination, copy->second),
+                        std::move(children)});
     }
     return kept;
 }

@@ -213,6 +213,9 @@ TEST(PageCopy, OutsideToolsReadTheCopyLikeTheSourcePages) {
     Spec spec = qbfixtures::batch(8);
     spec.pages[3].rotate = 90;
     spec.pages[4].cropBox = qbfixtures::Box{30, 40, 580, 760};
+    spec.bookmarks = {{"Statement 2", false, 2, Destination::XyzArray,
+                       {{"Übersicht", true, 3, Destination::NamedInNameTree, {}}}},
+                      {"Statement 3", false, 4, Destination::GoToAction, {}}};
     const std::string src = qbtest::writeFixture(dir, "src.pdf", spec);
     auto source = qbtest::openOrFail(src);
     ASSERT_TRUE(source);
@@ -220,6 +223,7 @@ TEST(PageCopy, OutsideToolsReadTheCopyLikeTheSourcePages) {
     ASSERT_TRUE(copy->insertPages(InsertPosition::BeforeFirst, source, 2, 4, true));  // pages 3-6
     const std::string out = dir / "copy.pdf";
     ASSERT_TRUE(copy->save(out));
+    ASSERT_EQ(qbtest::openOrFail(out)->outline().value()->children.size(), 2u);
 
     EXPECT_TRUE(qbtest::commandOutput("qpdf --check '" + out + "' >/dev/null 2>&1"));
     auto info = qbtest::commandOutput("pdfinfo '" + out + "'");
