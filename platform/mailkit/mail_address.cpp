@@ -74,7 +74,7 @@ std::string EscapeForMessage(std::string_view text) {
                 out += "\\\\";
                 break;
             default:
-                if (byte < 0x20 || byte >= 0x7F) {
+                if (byte < 0x20 || byte == 0x7F) {
                     char hex[5];
                     std::snprintf(hex, sizeof hex, "\\x%02X", byte);
                     out += hex;

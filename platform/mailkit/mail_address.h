@@ -17,8 +17,8 @@ namespace qb::mail {
 // can never add a recipient, a header or a command-line option.
 bool IsPlainAddress(std::string_view address);
 
-// The text with control characters, backslashes and bytes >= 0x7F written as C-style escapes
-// (\r, \n, \t, \\, \xHH), so it can be shown on one line.
+// The text with control characters and backslashes written as C-style escapes (\r, \n, \t,
+// \\, \xHH), so it can be shown on one line; UTF-8 text is kept as it is.
 std::string EscapeForMessage(std::string_view text);
 
 }  // namespace qb::mail

@@ -23,7 +23,7 @@ constexpr std::size_t kBase64LineLength = 76;
 // Bytes of text per encoded-word: 39 bytes give 52 base64 characters, so that an encoded-word
 // has 64 characters (75 are allowed) and a "Subject: " line with one stays within 78.
 constexpr std::size_t kEncodedWordBytes = 39;
-// Longest subject or display name written as it stands; longer ones are encoded and folded.
+// Longest subject written as it stands; longer ones are encoded and folded.
 constexpr std::size_t kMaxVerbatimHeaderText = 200;
 // Longest display name written as a quoted string (decoders join the encoded-words of a long
 // name less reliably than those of a subject).
@@ -295,7 +295,7 @@ std::string BuildMimeMessage(const MessageContent& message, std::time_t date) {
 
 Attachment ReadAttachmentFile(const std::string& path) {
     auto failure = [&path](const char* reason) {
-        return MessageError("cannot read attachment \"" + path + "\": " + reason);
+        return MessageError("cannot read attachment \"" + EscapeForMessage(path) + "\": " + reason);
     };
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw failure(std::strerror(errno));

@@ -50,9 +50,8 @@ TEST(MailAddressTest, OnlyPlainAddressesPass) {
     }
 }
 
-TEST(MailAddressTest, EscapeShowsControlAndHighBytes) {
-    EXPECT_EQ("a\\r\\nb\\t\\\\\\x01\\xC3\\xA9 ok",
-              qb::mail::EscapeForMessage("a\r\nb\t\\\x01é ok"));
+TEST(MailAddressTest, EscapeShowsControlCharactersAndKeepsUtf8) {
+    EXPECT_EQ(R"(a\r\nb\t\\\x01\x7F é ok)", qb::mail::EscapeForMessage("a\r\nb\t\\\x01\x7F é ok"));
 }
 
 // Texts that need encoding or folding come back unchanged through a standard parser.
