@@ -17,14 +17,6 @@ ASAtom AtomFromString(const char* text) {
     return H().Atom(text);
 }
 
-const char* AtomGetString(ASAtom atom) {
-    const char* text = H().atoms().Text(atom);
-    if (text == nullptr) {
-        RaiseHostError("ASAtomGetString: " + std::to_string(atom) + " is not an atom of this host");
-    }
-    return text;
-}
-
 ASCallback CallbackCreate(ASExtension extension, ASProc proc) {
     if (proc == nullptr) RaiseHostError("ASCallbackCreate: no procedure given (NULL)");
     return H().callbacks().Create(extension, proc);
@@ -80,7 +72,6 @@ const CoreHFT& CoreTable() {
         {sizeof(CoreHFT), 0x50000, "Core"},
         ExtensionMgrGetHFT,
         AtomFromString,
-        AtomGetString,
         CallbackCreate,
         Raise,
         GetExceptionErrorCode,

@@ -164,10 +164,6 @@ ASInt32 WordGetString(PDWord word, char* buffer, ASInt32 length) {
     return CopyText(LiveWord(word, "PDWordGetString").text, buffer, length);
 }
 
-ASInt16 WordGetNumQuads(PDWord word) {
-    return static_cast<ASInt16>(LiveWord(word, "PDWordGetNumQuads").quads.size());
-}
-
 ASBool WordGetNthQuad(PDWord word, ASInt16 nth, ASFixedQuad* quad) {
     const pd::Word& w = LiveWord(word, "PDWordGetNthQuad");
     if (nth < 0 || static_cast<std::size_t>(nth) >= w.quads.size() || quad == nullptr) return 0;
@@ -323,7 +319,6 @@ const PDModelHFT& PDModelTable() {
         WordFinderDestroy,
         WordFinderEnumWords,
         WordGetString,
-        WordGetNumQuads,
         WordGetNthQuad,
         WordGetCharOffset,
         TextSelectCreatePageHilite,

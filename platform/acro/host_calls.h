@@ -58,9 +58,6 @@ inline HFT ASExtensionMgrGetHFT(ASAtom name, ASUns32 version) {
 inline ASAtom ASAtomFromString(const char* text) {
     return QB_ACRO_CALL(Core, ASAtomFromString)(text);
 }
-inline const char* ASAtomGetString(ASAtom atom) {
-    return QB_ACRO_CALL(Core, ASAtomGetString)(atom);
-}
 inline ASCallback ASCallbackCreate(ASExtension extension, ASProc proc) {
     return QB_ACRO_CALL(Core, ASCallbackCreate)(extension, proc);
 }
@@ -141,9 +138,6 @@ inline void PDWordFinderEnumWords(PDWordFinder finder, ASInt32 pageNum, ASCallba
 }
 inline ASInt32 PDWordGetString(PDWord word, char* buffer, ASInt32 length) {
     return QB_ACRO_CALL(PDModel, PDWordGetString)(word, buffer, length);
-}
-inline ASInt16 PDWordGetNumQuads(PDWord word) {
-    return QB_ACRO_CALL(PDModel, PDWordGetNumQuads)(word);
 }
 inline ASBool PDWordGetNthQuad(PDWord word, ASInt16 nth, ASFixedQuad* quad) {
     return QB_ACRO_CALL(PDModel, PDWordGetNthQuad)(word, nth, quad);

@@ -51,8 +51,6 @@ struct CoreHFT {
     // The atom of `text`: the same text always gives the same atom. Atoms live while the host
     // runs. Raises only when the host's 65535 atoms are used up.
     ASAtom (*ASAtomFromString)(const char* text);
-    // The text of an atom; static while the host runs. Raises for an atom the host never made.
-    const char* (*ASAtomGetString)(ASAtom atom);
 
     // Registers `proc` of `extension` for the host to call back (word procedures, menu and tool
     // button commands, notifications, the set-up callbacks). The same procedure gives the same
@@ -143,9 +141,8 @@ struct PDModelHFT {
     // Writes the word's text (UTF-8, at most `length` bytes with the NUL, never cutting a UTF-8
     // sequence) and returns the bytes written before the NUL.
     ASInt32 (*PDWordGetString)(PDWord word, char* buffer, ASInt32 length);
-    // The number of quads of the word (1 or more).
-    ASInt16 (*PDWordGetNumQuads)(PDWord word);
-    // Writes the word's quad `nth` (0-based) and answers true; false for a quad it has not.
+    // Writes the word's quad `nth` (0-based; a word has one or more) and answers true; false
+    // for a quad it has not.
     ASBool (*PDWordGetNthQuad)(PDWord word, ASInt16 nth, ASFixedQuad* quad);
     // The word's offset value on its page: what a HiliteEntry names it by.
     ASUns16 (*PDWordGetCharOffset)(PDWord word);

@@ -76,7 +76,7 @@ TEST_F(TablesTest, AtomsAndPaths) {
     EXPECT_NE(text, ASAtomNull);
     EXPECT_EQ(ASAtomFromString("Text"), text);
     EXPECT_NE(ASAtomFromString("text"), text);
-    EXPECT_STREQ(ASAtomGetString(text), "Text");
+    EXPECT_STREQ(host().atoms().Text(text), "Text");
 
     ASPathName relative = Path("some/file.pdf");
     std::string shown = ASFileSysDisplayStringFromPath(ASGetDefaultFileSys(), relative);
