@@ -105,26 +105,27 @@ class Document::Impl {
     // The text engine's view of the document: the file itself until the structure changes,
     // then the document as it would be written.
     Result<TextReader*> textReader() {
-        if (text) return text.get();
-        Result<std::unique_ptr<TextReader>> reader = Error{ErrorKind::Damaged, ""};
-        if (!modified) {
-            reader = TextReader::openFile(fd, displayName());
-        } else {
-            try {
-                QPDFWriter writer(*pdf);
-                writer.setOutputMemory();
-                writer.write();
-                const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-                auto bytes = std::make_shared<const std::string>(
-                    reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-                reader = TextReader::openBytes(std::move(bytes), displayName());
-            } catch (const std::exception& e) {
-                return qpdfFailure("cannot read the text", e);
-            }
+        if (!text) {
+            Result<std::unique_ptr<TextReader>> reader = openTextReader();
+            if (!reader) return reader.error();
+            text = std::move(reader).value();
         }
-        if (!reader) return reader.error();
-        text = std::move(reader).value();
         return text.get();
+    }
+
+    Result<std::unique_ptr<TextReader>> openTextReader() const {
+        if (!modified) return TextReader::openFile(fd, displayName());
+        try {
+            QPDFWriter writer(*pdf);
+            writer.setOutputMemory();
+            writer.write();
+            const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+            auto bytes = std::make_shared<const std::string>(
+                reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+            return TextReader::openBytes(std::move(bytes), displayName());
+        } catch (const std::exception& e) {
+            return qpdfFailure("cannot read the text", e);
+        }
     }
 
     // After the calling thread has read lastRead: the workers read on from the next page.
@@ -274,12 +275,14 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
         count < 0 ? available - 1 : static_cast<long long>(firstPage) + count - 1;
     const long long from = std::max<long long>(firstPage, 0);
     const long long to = std::min(last, available - 1);
+    if (last < firstPage) {
+        return Error{ErrorKind::NoSuchPage,
+                     source->displayName() + ": no pages to copy (an empty range)"};
+    }
     if (from > to) {
         return Error{ErrorKind::NoSuchPage,
-                     source->displayName() + ": " +
-                         pageRangeText(firstPage, std::max<long long>(last, firstPage)) +
-                         " to copy do not exist (the document has " + std::to_string(available) +
-                         " pages)"};
+                     source->displayName() + ": cannot copy " + pageRangeText(firstPage, last) +
+                         ": the document has " + std::to_string(available) + " pages"};
     }
 
     QPDF& target = *impl_->pdf;
