@@ -166,10 +166,16 @@ bool SendKey(HWND window, WPARAM virtualKey) {
     if (!receiver) return false;
     QPointer<QObject> alive(receiver);
     const int key = QtKey(virtualKey);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    // Letters and digits type their character (lower case, as without Shift).
+    QString typed;
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9') ||
+        virtualKey == VK_SPACE) {
+        typed = QChar(static_cast<char16_t>(virtualKey)).toLower();
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
     QCoreApplication::sendEvent(receiver, &press);
     if (!alive) return true;
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
     QCoreApplication::sendEvent(receiver, &release);
     return true;
 }
