@@ -250,8 +250,9 @@ std::string AttachmentPart(const Attachment& attachment, std::string_view bounda
         out += std::string("Content-Type: ") + type + ";\r\n name=" + quoted + "\r\n";
         out += "Content-Disposition: attachment;\r\n filename=" + quoted + "\r\n";
     } else {
-        out += std::string("Content-Type: ") + type +
-               ExtendedParameter("name", attachment.fileName) + "\r\n";
+        // RFC 2047 in the type's name for older readers, RFC 2231 in the disposition.
+        out += std::string("Content-Type: ") + type + ";\r\n name=\"" +
+               EncodedWords(attachment.fileName) + "\"\r\n";
         out += "Content-Disposition: attachment" +
                ExtendedParameter("filename", attachment.fileName) + "\r\n";
     }

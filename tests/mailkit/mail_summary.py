@@ -5,6 +5,7 @@ fake sendmail records:  python3 mail_summary.py MESSAGE_FILE JSON_FILE
 """
 import base64
 import email
+import email.header
 import email.policy
 import email.utils
 import json
@@ -50,6 +51,8 @@ def summarise(raw):
         "body": body.get_content() if body else "",
         "attachments": [
             {"filename": part.get_filename(),
+             "type_name": str(email.header.make_header(email.header.decode_header(
+                 part.get_param("name", header="content-type") or ""))),
              "content_type": part.get_content_type(),
              "bytes_b64": base64.b64encode(part.get_content()).decode()}
             for part in message.iter_attachments()

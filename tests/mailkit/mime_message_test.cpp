@@ -86,8 +86,9 @@ TEST(MimeMessageTest, EncodedTextsComeBackUnchanged) {
                   m["subject"].toString().toStdString());
         EXPECT_EQ(QString::fromUtf8(c.fromName).toStdString(),
                   m["from"].toArray().at(0).toObject()["name"].toString().toStdString());
-        EXPECT_EQ(QString::fromUtf8(c.fileName),
-                  m["attachments"].toArray().at(0).toObject()["filename"].toString());
+        QJsonObject attachment = m["attachments"].toArray().at(0).toObject();
+        EXPECT_EQ(c.fileName, attachment["filename"].toString().toStdString());
+        EXPECT_EQ(c.fileName, attachment["type_name"].toString().toStdString());
         EXPECT_LE(m["longest_line"].toInt(), 998);
         EXPECT_TRUE(m["encoded_words_whole"].toBool());
         EXPECT_TRUE(m["crlf_only"].toBool());
