@@ -93,7 +93,8 @@ TEST(Outline, NestingLevelsAndTitlesInBothEncodings) {
                          true,
                          2,
                          Destination::XyzArray,
-                         {{"ASCII in UTF-16", true, 2, Destination::FitArray, {}}}}}},
+                         {{"ASCII in UTF-16", true, 2, Destination::FitArray, {}},
+                          {std::string("A\0B", 3), true, 2, Destination::FitArray, {}}}}}},
                       {"Chapter 2", false, 2, Destination::FitArray, {}}};
     qbtest::ScratchDir dir;
     auto root = outlineOf(dir, spec);
@@ -108,9 +109,10 @@ TEST(Outline, NestingLevelsAndTitlesInBothEncodings) {
     EXPECT_EQ(chapter.children[0].title, "Café");
     EXPECT_EQ(chapter.children[0].level, 1);
     EXPECT_EQ(chapter.children[1].title, "Über Ελληνικά");
-    ASSERT_EQ(chapter.children[1].children.size(), 1u);
+    ASSERT_EQ(chapter.children[1].children.size(), 2u);
     EXPECT_EQ(chapter.children[1].children[0].title, "ASCII in UTF-16");
     EXPECT_EQ(chapter.children[1].children[0].level, 2);
+    EXPECT_EQ(chapter.children[1].children[1].title, std::string("A\0B", 3));  // NUL kept
     EXPECT_EQ(root->children[1].title, "Chapter 2");
     EXPECT_EQ(root->children[1].level, 0);
 }

@@ -2,6 +2,9 @@
 // pages that keep their rotation and CropBox, and copies that outside tools read as the source.
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include "fixture_files.h"
 
 namespace {
@@ -137,6 +140,33 @@ TEST(PageCopy, KeepsRotationAndCropBoxAndOutlivesItsSource) {
     EXPECT_NEAR((*words)[0].quads[0].bottomLeft.v, 500, 1e-3);
 }
 
+// Some producers put /Rotate and /MediaBox on the page tree instead of the pages.
+TEST(PageCopy, InheritedRotationAndMediaBoxComeAlong) {
+    qbtest::ScratchDir dir;
+    const std::string plain = qbtest::writeFixture(dir, "plain.pdf", numberedPages(2));
+    const std::string inherited = dir / "inherited.pdf";
+    {
+        QPDF pdf;
+        pdf.processFile(plain.c_str());
+        QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
+        tree.replaceKey("/Rotate", QPDFObjectHandle::newInteger(270));
+        tree.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 600 780]"));
+        for (QPDFObjectHandle page : pdf.getAllPages()) page.removeKey("/MediaBox");
+        QPDFWriter(pdf, inherited.c_str()).write();
+    }
+    auto source = qbtest::openOrFail(inherited);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->page(1)->rotation, 270);
+    auto copy = Document::create();
+    ASSERT_TRUE(copy->insertPages(InsertPosition::AfterLast, source, 1, 1, false));
+    auto reopened = saveAndReopen(*copy, dir / "out.pdf");
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->page(0)->rotation, 270);
+    EXPECT_EQ(reopened->page(0)->mediaBox, (qbhost::pd::Rect{0, 0, 600, 780}));
+    EXPECT_EQ(qbtest::pageText(*reopened, 0), qbtest::pageText(*source, 1));
+    EXPECT_NE(qbtest::pageText(*reopened, 0).find("page1"), std::string::npos);
+}
+
 TEST(PageCopy, BookmarksComeAlongOnlyWhenAskedAndOnlyIntoTheCopiedPages) {
     qbtest::ScratchDir dir;
     Spec spec = numberedPages(6);
@@ -213,7 +243,10 @@ TEST(PageCopy, OutsideToolsReadTheCopyLikeTheSourcePages) {
     Spec spec = qbfixtures::batch(8);
     spec.pages[3].rotate = 90;
     spec.pages[4].cropBox = qbfixtures::Box{30, 40, 580, 760};
-    spec.bookmarks = {{"Statement 2", false, 2, Destination::XyzArray,
+    spec.bookmarks = {{"Statement 2",
+                       false,
+                       2,
+                       Destination::XyzArray,
                        {{"Übersicht", true, 3, Destination::NamedInNameTree, {}}}},
                       {"Statement 3", false, 4, Destination::GoToAction, {}}};
     const std::string src = qbtest::writeFixture(dir, "src.pdf", spec);
