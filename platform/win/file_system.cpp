@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -41,9 +43,16 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, void*) {
     return lpPathName && mkdir(lpPathName, 0777) == 0 ? TRUE : FALSE;
 }
 
+bool IsNullDeviceName(LPCSTR path) { return path && strcasecmp(path, "nul") == 0; }
+
+std::FILE* OpenCrtFile(LPCSTR path, LPCSTR mode) {
+    if (!path || !mode) return nullptr;
+    return std::fopen(IsNullDeviceName(path) ? "/dev/null" : path, mode);
+}
+
 BOOL DeleteFileA(LPCSTR lpFileName) {
     struct stat st {};
-    if (!lpFileName || lstat(lpFileName, &st) != 0) return FALSE;
+    if (!lpFileName || IsNullDeviceName(lpFileName) || lstat(lpFileName, &st) != 0) return FALSE;
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return FALSE;
     return unlink(lpFileName) == 0 ? TRUE : FALSE;
 }

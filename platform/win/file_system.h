@@ -2,6 +2,8 @@
 // one-level folder creation, file deletion and attributes. 8-bit paths are UTF-8.
 #pragma once
 
+#include <cstdio>
+
 #include "win/windows_types.h"
 
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
@@ -23,6 +25,12 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, void* lpSecurityAttributes);
 // Deletes a file. Like its original it deletes no folder and no device: a path that names
 // anything but a regular file or a link is refused, so the null device is never removed.
 BOOL DeleteFileA(LPCSTR lpFileName);
+
+// True for the Windows name of the null device, "nul" in any case.
+bool IsNullDeviceName(LPCSTR path);
+
+// fopen with the Windows device name: "nul" opens the null device, which swallows every write.
+std::FILE* OpenCrtFile(LPCSTR path, LPCSTR mode);
 
 // INVALID_FILE_ATTRIBUTES when nothing exists at the path.
 DWORD GetFileAttributesA(LPCSTR lpFileName);

@@ -23,6 +23,10 @@ public:
     // run copy of OFFSETFIRST 0. The dialog's initialisation calls it before loading.
     void SetInitialParameterValues();
 
+    // The full path of the output file for a range named `text` (output_naming.cpp). The result
+    // is g_szOutPath, valid until the next call.
+    char* AquireFilename(const char* text);
+
     // VirtualStore texts set by every load of a parameter file.
     CString m_virtualStoreDir;
     CString m_virtualStoreBase;

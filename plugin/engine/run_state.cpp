@@ -14,7 +14,6 @@ Flag g_bPositions = 0;
 Flag g_bStop = 0;
 int lAquireType = 0;
 CMainDlg* g_pScanDlg = nullptr;
-CStatusDlg* g_pStatusDlg = nullptr;
 
 int lStartPage = 0;
 int lEndPage = 0;

@@ -25,7 +25,7 @@ extern Flag g_bPositions;             // positions pass: write the words of the 
 extern Flag g_bStop;                  // stop the scan and any word collection of the page
 extern int lAquireType;               // PageExtractMode of the run
 extern CMainDlg* g_pScanDlg;          // the dialog whose parameters the running scan uses
-extern CStatusDlg* g_pStatusDlg;      // the processing status window, or null
+extern CStatusDlg* g_pStatusDlg;      // the processing status window, or null (status_dlg.cpp)
 
 // ---- pages and ranges (0-based) ----
 extern int lStartPage;                // first page of the open range; -1 = none

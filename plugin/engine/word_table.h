@@ -1,11 +1,14 @@
 // WordTable: the words of one or more pages with the whole-point position of each word's
 // bottom-left corner, kept so that a search can look at all of them after the host's word
 // enumeration has finished. Two instances: g_positionWords (the position tokens of the output
-// naming) and g_addressWords (the recipient address search).
+// naming) and g_addressWords (the recipient address search). Both are filled by word callbacks
+// that follow one append rule (AppendWord).
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "acro/as_types.h"
 
 struct WordTable {
     static constexpr int kCapacity = 32768;
@@ -24,3 +27,14 @@ struct WordTable {
 
 extern WordTable g_positionWords;
 extern WordTable g_addressWords;
+
+// A whole-point coordinate from the host's 16.16 fixed value, truncated toward zero.
+int WholePoints(ASFixed value);
+
+// The append rule of both collectors, for one word the host's enumeration offers. Answers the
+// collector's answer to the host: 1 for the next word, 0 to end the page (the table already
+// overflowed, with the alert "Too many words on the page for internal memory to handle! 32768";
+// or the run's stop flag is set). A host error while the word is read is shown as
+// "Abort!! Error message: %s" and raised again to the enumeration's caller (code 0 is passed
+// over).
+ASBool AppendWord(WordTable& table, PDWord word);

@@ -1,0 +1,213 @@
+#include "engine/output_naming.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "dialogs/main_dlg.h"
+#include "engine/modes.h"
+#include "engine/region_text.h"
+#include "engine/run_state.h"
+#include "engine/text_util.h"
+#include "win/file_system.h"
+#include "win/path_style.h"
+
+namespace {
+
+constexpr std::size_t kAffixMax = 255;     // g_szPrefix, g_szPostfix
+constexpr std::size_t kNameTextMax = 254;  // the working name text
+constexpr std::size_t kPathMax = 1023;     // g_szOutPath
+
+std::string Format(const char* format, long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The values of the run that the tokens stand for.
+struct TokenValues {
+    std::string title;
+    std::string nameText;  // after the filter, before the cuts
+    std::string outputDir;
+};
+
+// Replaces the date and time tokens of one text, from the run's start in local time.
+void ReplaceDateTokens(std::string& text) {
+    static constexpr const char* kTokens[] = {"[MM]", "[DD]", "[YY]", "[YYYY]", "[M]", "[D]", "[hh]", "[mm]", "[ss]"};
+    bool any = false;
+    for (const char* token : kTokens) any = any || text.find(token) != std::string::npos;
+    if (!any) return;
+    std::tm local{};
+    const bool converted = localtime_r(&g_runStart, &local) != nullptr;
+    const int year = converted ? local.tm_year + 1900 : 0;
+    const int month = converted ? local.tm_mon + 1 : 0;
+    const int day = converted ? local.tm_mday : 0;
+    const int hour = converted ? local.tm_hour : -1;
+    const int minute = converted ? local.tm_min : -1;
+    const int second = converted ? local.tm_sec : -1;
+    ReplaceAll(text, "[MM]", Format("%.2ld", month));
+    ReplaceAll(text, "[DD]", Format("%.2ld", day));
+    ReplaceAll(text, "[YY]", Format("%.2ld", year));
+    ReplaceAll(text, "[YYYY]", Format("%.4ld", year));
+    ReplaceAll(text, "[M]", Format("%ld", month));
+    ReplaceAll(text, "[D]", Format("%ld", day));
+    ReplaceAll(text, "[hh]", Format("%.2ld", hour));
+    ReplaceAll(text, "[mm]", Format("%.2ld", minute));
+    ReplaceAll(text, "[ss]", Format("%.2ld", second));
+}
+
+// Runs the token table over one affix (prefix or postfix), writing each step back into its
+// 256-byte buffer as it goes.
+void ReplaceTokens(CMainDlg& dlg, char (&affix)[256], const TokenValues& values) {
+    std::string text = affix;
+    auto writeBack = [&] {
+        CopyToBuffer(affix, text);
+        text = affix;
+    };
+    auto step = [&](const char* token, const std::string& value) {
+        if (ReplaceAll(text, token, value)) writeBack();
+    };
+    step("[FILETITLE]", values.title);
+    step("[EXTRACTTEXT]", values.nameText);
+    if (ReplaceAll(text, "[EXTRACTTEXTDIR]", values.nameText)) {
+        writeBack();
+        const std::string folder = values.outputDir + win::paths::Separator() + values.nameText;
+        CreateDirectoryA(folder.c_str(), nullptr);
+    }
+    step("[PAGESTART]", Format("%6.6ld", lStartPage + 1L));
+    step("[PAGEEND]", Format("%6.6ld", lEndPage + 1L));
+    step("[PAGESTARTNOMASK]", Format("%ld", lStartPage + static_cast<long>(g_nRunOffsetFirst) + 1));
+    step("[PAGEENDNOMASK]", Format("%ld", lEndPage + 1L));
+    step("[PAGES]", Format("%6.6ld", static_cast<long>(lEndPage) - lStartPage + 1));
+    step("[TOTALPAGES]", Format("%6.6ld", g_nPages));
+    if (text.find("[POS") != std::string::npos) {
+        text = ReplacePositionToken(dlg, text.c_str(), lStartPage + g_nRunOffsetFirst + 1, lEndPage + 1).str();
+        writeBack();
+    }
+    const std::string before = text;
+    ReplaceDateTokens(text);
+    if (text != before) writeBack();
+}
+
+// The cuts of a name text: at most `takeChars` characters (0 and 999 mean no cut), then at the
+// first place where `untilWord` begins.
+void CutText(std::string& text, int takeChars, const CString& untilWord) {
+    if (takeChars > 0 && takeChars != 999) text.resize(BytesOfCharacters(text, static_cast<std::size_t>(takeChars)));
+    if (!untilWord.IsEmpty()) {
+        const auto at = text.find(untilWord.str());
+        if (at != std::string::npos) text.resize(at);
+    }
+}
+
+// The path form "<folder><sep><prefix><middle><postfix>.pdf". A path that would not fit its
+// 1023 bytes gives up characters of the middle part first, then of the prefix and the postfix,
+// so that the folder and the extension always stay whole.
+std::string BuildPath(const CString& folder, std::string prefix, std::string middle, std::string postfix) {
+    auto length = [&] { return folder.str().size() + 1 + prefix.size() + middle.size() + postfix.size() + 4; };
+    for (std::string* part : {&middle, &prefix, &postfix}) {
+        if (length() > kPathMax) {
+            const std::size_t excess = length() - kPathMax;
+            *part = std::string(FitUtf8(*part, part->size() > excess ? part->size() - excess : 0));
+        }
+    }
+    return folder.str() + win::paths::Separator() + prefix + middle + postfix + ".pdf";
+}
+
+int FilenameModeOf(const char* text) {
+    if (text[0] == '\0') return e_name_next_word;  // the table's empty entry
+    for (std::size_t mode = 0; mode < kFilenameModeNames.size(); ++mode)
+        if (std::strcmp(text, kFilenameModeNames[mode]) == 0) return static_cast<int>(mode);
+    return -1;
+}
+
+}  // namespace
+
+std::string SourceTitle(const CString& filename, bool* hadSeparator) {
+    std::string title = filename.str();
+    for (int i = static_cast<int>(title.size()) - 4; i >= 1; --i) {
+        if (strncasecmp(title.c_str() + i, ".pdf", 4) == 0) {
+            title.resize(static_cast<std::size_t>(i));
+            break;
+        }
+    }
+    bool separator = false;
+    for (int i = static_cast<int>(title.size()) - 1; i >= 1; --i) {
+        if (title[static_cast<std::size_t>(i)] == '\\' || title[static_cast<std::size_t>(i)] == '/') {
+            title.erase(0, static_cast<std::size_t>(i) + 1);
+            separator = true;
+            break;
+        }
+    }
+    if (hadSeparator) *hadSeparator = separator;
+    return title;
+}
+
+std::string FilterNameText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool printable = (byte >= 0x20 && byte <= 0x7E) || byte >= 0x80;
+        if (printable && !std::strchr("<>:\"/\\|?*", c)) out += c;
+    }
+    return out;
+}
+
+std::string WithoutDotNames(std::string text) { return text == "." || text == ".." ? std::string() : text; }
+
+std::string PageTextForPath(std::string_view text) { return WithoutDotNames(FilterNameText(text)); }
+
+char* CMainDlg::AquireFilename(const char* text) {
+    CopyToBuffer(g_szPrefix, PREFIXFILENAME.str());
+    CopyToBuffer(g_szPostfix, POSTFIXFILENAME.str());
+    std::string nameText(FitUtf8(PageTextForPath(text ? text : ""), kNameTextMax));
+    CopyToBuffer(szOutFilenameLine, PageTextForPath(szOutFilenameLine));
+    g_bNameTaken = 0;
+
+    const int mode = FilenameModeOf(g_szFilenameMode);
+    if (mode < 0) {  // a mode text no dialog offers: no path
+        g_szOutPath[0] = '\0';
+        return g_szOutPath;
+    }
+
+    bool hadSeparator = false;
+    const std::string title = SourceTitle(FILENAME, &hadSeparator);
+    if (USESOURCEFILENAME) CopyToBuffer(g_szPrefix, hadSeparator ? title + "_" : title);
+    if (USESOURCEFILENAMEPOST) CopyToBuffer(g_szPostfix, title);
+
+    const TokenValues values{title, nameText, OUTPUTDIR.str()};
+    ReplaceTokens(*this, g_szPrefix, values);
+    ReplaceTokens(*this, g_szPostfix, values);
+
+    if (STRIPEND > 0) {
+        const std::size_t keep = CharacterCount(nameText) > static_cast<std::size_t>(STRIPEND)
+                                     ? CharacterCount(nameText) - static_cast<std::size_t>(STRIPEND)
+                                     : 0;
+        nameText.resize(BytesOfCharacters(nameText, keep));
+    }
+    CutText(nameText, TAKENCHARSFORFILENAME, UNTILWORDISFILENAME);
+    nameText = WithoutDotNames(std::move(nameText));
+    std::string line = szOutFilenameLine;
+    CutText(line, TAKENCHARSFORFILENAME, UNTILWORDISFILENAME);
+    CopyToBuffer(szOutFilenameLine, WithoutDotNames(std::move(line)));
+
+    std::string middle = nameText;
+    switch (mode) {
+        case e_name_page_start: middle = Format("%ld", lStartPage + 1L); break;
+        case e_name_page_range:
+            middle = Format("%ld", lStartPage + 1L) + "-" + Format("%ld", lEndPage + 1L);
+            break;
+        case e_name_sequence: middle = Format("%6.6ld", ++g_nSequence); break;
+        case e_name_rest_of_line:
+        case e_name_rest_of_line_next_page: middle = szOutFilenameLine; break;
+        default: break;
+    }
+    CopyToBuffer(g_szOutPath, BuildPath(OUTPUTDIR, g_szPrefix, middle, g_szPostfix));
+
+    if (mode == e_name_after_text || mode == e_name_rest_of_line || mode == e_name_rest_of_line_next_page)
+        g_bNameTaken = 1;
+    if (mode == e_name_rest_of_line || mode == e_name_rest_of_line_next_page) g_bTakeLine = 0;
+    if (mode == e_name_rest_of_line_next_page) g_bNextPageLine = 0;
+    return g_szOutPath;
+}

@@ -1,0 +1,23 @@
+// Output naming: how a range's name text becomes the path of its PDF file (output folder,
+// prefix and postfix with their tokens, the filename mode's middle part, ".pdf").
+// CMainDlg::AquireFilename is the entry; the helpers below are shared with the reports and the
+// region text.
+#pragma once
+
+#include <string>
+
+#include "afx/cstring.h"
+
+// The source title of a source path: the last ".pdf" (any case) that does not begin the text
+// removed with all after it, then only what follows the last "\" or "/". `hadSeparator` tells
+// whether a separator was found.
+std::string SourceTitle(const CString& filename, bool* hadSeparator = nullptr);
+
+// The name text as a file name may hold it: printable ASCII and every byte from 0x80 up, less
+// the characters < > : " / \ | ? *.
+std::string FilterNameText(std::string_view text);
+
+// A text read from a page, made fit to stand in a path: filtered as above, and "." or ".."
+// become empty, so that no page text ever acts as a path component of its own.
+std::string PageTextForPath(std::string_view text);
+std::string WithoutDotNames(std::string text);

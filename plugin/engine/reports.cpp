@@ -1,0 +1,167 @@
+#include "engine/reports.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "acro/host_calls.h"
+#include "dialogs/main_dlg.h"
+#include "dialogs/report_options_dlg.h"
+#include "engine/folders.h"
+#include "engine/run_state.h"
+#include "engine/text_util.h"
+#include "engine/version.h"
+#include "engine/viewer_helpers.h"
+#include "win/file_system.h"
+#include "win/path_style.h"
+
+namespace {
+
+// printf into a std::string.
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string out(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+    std::vsnprintf(out.data(), out.size(), format, args);
+    va_end(args);
+    out.pop_back();
+    return out;
+}
+
+// A CSV field as written: quoted when it holds a comma, a double quote, CR or LF.
+std::string CsvField(std::string text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    ReplaceAll(text, "\"", "\"\"");
+    return "\"" + text + "\"";
+}
+
+int WriteBytes(std::FILE* file, const std::string& bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() ? static_cast<int>(bytes.size()) : 0;
+}
+
+// The source title for report names: the part after the last separator less its last four
+// characters (its ".pdf"); a part of fewer than four characters is taken whole.
+std::string ReportTitle(const std::string& filename) {
+    const auto separator = filename.find_last_of(win::paths::Separator());
+    std::string part = separator == std::string::npos ? filename : filename.substr(separator + 1);
+    if (part.size() >= 4) part.resize(part.size() - 4);
+    return std::string(FitUtf8(part, 254));
+}
+
+bool SetPath(char (&buffer)[256], const std::string& path) {
+    CopyToBuffer(buffer, path);
+    return path.size() <= 255;
+}
+
+std::FILE* CreateReport(const char* path) {
+    std::FILE* file = OpenCrtFile(path, "wb");
+    if (!file) {
+        CloseStatusDialog();
+        char message[512];
+        std::snprintf(message, sizeof message, "file error! can't write to report file: %s", path);
+        AVAlertNote(message);
+    }
+    return file;
+}
+
+void Rewind(std::FILE* file, int lastLineBytes) {
+    if (file) std::fseek(file, std::ftell(file) - lastLineBytes, SEEK_SET);
+}
+
+void Close(std::FILE*& file) {
+    if (!file) return;
+    std::fflush(file);
+    struct stat st {};
+    if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode)) {
+        const long end = std::ftell(file);
+        if (end >= 0 && end < st.st_size) (void)ftruncate(fileno(file), end);
+    }
+    std::fclose(file);
+    file = nullptr;
+}
+
+}  // namespace
+
+bool FormReportPaths(const CMainDlg& dlg) {
+    const std::string filename = dlg.FILENAME.str();
+    bool fits = SetPath(g_szReportTxt, filename + "_report.txt");
+    fits = SetPath(g_szReportCsv, filename + "_report.csv") && fits;
+    if (g_reportOptions.REPORTOPTIONSOUTPUTFOLDER.IsEmpty()) g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = GetTempFolder();
+    const std::string folder = g_reportOptions.REPORTOPTIONSOUTPUTFOLDER.str();
+    if (!g_reportOptions.REPORTOPTIONSCURRENT && folder.size() > 1) {
+        const std::string base = folder + win::paths::Separator() + ReportTitle(filename);
+        fits = SetPath(g_szReportTxt, base + "_report.txt");
+        fits = SetPath(g_szReportCsv, base + "_report.csv") && fits;
+    }
+    if (!g_reportOptions.REPORTOPTIONSTXT) SetPath(g_szReportTxt, "nul");
+    if (!g_reportOptions.REPORTOPTIONSCSV) SetPath(g_szReportCsv, "nul");
+    return fits;
+}
+
+bool CreateReports(const CMainDlg& dlg) {
+    DeleteFileA(g_szReportTxt);
+    int twinExists = -1;
+    const CString twin = GetVirtualStorePath(g_szReportTxt, twinExists);
+    if (twinExists == 0) DeleteFileA(twin);
+
+    if (!(rep = CreateReport(g_szReportTxt))) return false;
+    if (!(g_csv = CreateReport(g_szReportCsv))) {
+        Close(rep);
+        return false;
+    }
+    char date[16] = {};
+    char time[16] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local)) {
+        std::strftime(date, sizeof date, "%m/%d/%y", &local);
+        std::strftime(time, sizeof time, "%H:%M:%S", &local);
+    }
+    const std::string filename = dlg.FILENAME.str();
+    const std::string find = dlg.FINDSTRING.str();
+    WriteBytes(rep, Printf("\t\t\t\tQuirebreak %s Report\t\t\t%s %s\r\n\r\n", kQuirebreakVersion, date, time));
+    WriteBytes(rep, Printf("\tPDF Filename: %-30s\r\n\tFind: %s\r\n\r\n", filename.c_str(), find.c_str()));
+    WriteBytes(g_csv, Printf("Quirebreak %s Report,,%s,%s\r\n\r\n", kQuirebreakVersion, date, time));
+    WriteBytes(g_csv, "PDF Filename:," + CsvField(Printf("%-30s", filename.c_str())) + "\r\nFind:," +
+                          CsvField(find) + "\r\n\r\n");
+    WriteBytes(g_csv, Printf("%s,%s,%s,%s\r\n", "Start Page", "End Page", "Matched", "Output File"));
+    return true;
+}
+
+void WriteReportLines(int firstPage, int lastPage, const char* nameText, const char* outputPath, bool rewindLast) {
+    if (rewindLast) {
+        Rewind(rep, g_nWrittenRep);
+        Rewind(g_csv, g_nWrittenCsv);
+    }
+    if (rep)
+        g_nWrittenRep = WriteBytes(rep, Printf("Page: %-2d - %-2d\t%-30s\tOutput file:%s\r\n", firstPage, lastPage,
+                                                nameText, outputPath));
+    if (g_csv)
+        g_nWrittenCsv = WriteBytes(g_csv, Printf("%-2d,%-2d,", firstPage, lastPage) +
+                                              CsvField(Printf("%-30s", nameText)) + "," + CsvField(outputPath) +
+                                              "\r\n");
+    if (rep) std::fflush(rep);
+    if (g_csv) std::fflush(g_csv);
+}
+
+void ForgetLastReportLines() { g_nWrittenRep = g_nWrittenCsv = 0; }
+
+void WriteReportClosingCounts() {
+    if (g_nOutputFiles == 0 && g_nExtracts > 0) g_nOutputFiles = 1;
+    if (rep) WriteBytes(rep, Printf("\r\n\t%d PDF file(s)\r\n", g_nOutputFiles));
+    if (g_csv) WriteBytes(g_csv, Printf("\r\n,%d, PDF file(s)\r\n", g_nOutputFiles));
+}
+
+void CloseReports() {
+    Close(rep);
+    Close(g_csv);
+}

@@ -1,0 +1,27 @@
+// Small text helpers of the engine: fitting UTF-8 text into the fixed buffers of the run state
+// without splitting a character, replacing every occurrence of a text, and cutting by
+// characters.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The longest prefix of `text` of at most `maxBytes` bytes that ends on a character boundary.
+std::string_view FitUtf8(std::string_view text, std::size_t maxBytes);
+
+// Copies `text` into a buffer of `size` bytes (size - 1 bytes of text and a NUL at most),
+// cut on a character boundary.
+void CopyToBuffer(char* buffer, std::size_t size, std::string_view text);
+template <std::size_t N>
+void CopyToBuffer(char (&buffer)[N], std::string_view text) {
+    CopyToBuffer(buffer, N, text);
+}
+
+// Replaces every occurrence of `from`, left to right and without overlap; true when any was.
+bool ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+
+// The number of characters (UTF-8 sequences) of the text.
+std::size_t CharacterCount(std::string_view text);
+// The byte length of the first `characters` characters of the text (all of it when fewer).
+std::size_t BytesOfCharacters(std::string_view text, std::size_t characters);

@@ -1,0 +1,196 @@
+// Output naming: path forms of the filename modes, tokens, cuts, the character filter and the
+// source title.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "dialogs/main_dlg.h"
+#include "engine/modes.h"
+#include "engine/output_naming.h"
+#include "engine/run_state.h"
+#include "scratch_dir.h"
+#include "store_reset.h"
+#include "win/file_system.h"
+#include "win/path_style.h"
+
+namespace {
+
+class NamingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobalStores();
+        dlg.OUTPUTDIR = "/out";
+        SetMode(e_name_next_word);
+        lStartPage = 2;
+        lEndPage = 4;
+        g_nPages = 12;
+        std::tm when{};
+        when.tm_year = 2024 - 1900;
+        when.tm_mon = 2;
+        when.tm_mday = 5;
+        when.tm_hour = 9;
+        when.tm_min = 5;
+        when.tm_sec = 7;
+        when.tm_isdst = -1;
+        g_runStart = std::mktime(&when);
+    }
+    static void SetMode(int mode) { std::strcpy(g_szFilenameMode, kFilenameModeNames[static_cast<std::size_t>(mode)]); }
+    std::string Name(const char* text) { return dlg.AquireFilename(text); }
+
+    CMainDlg dlg;
+};
+
+TEST_F(NamingTest, PathFormsOfTheModes) {
+    const struct {
+        int mode;
+        const char* expected;
+    } cases[] = {
+        {e_name_next_word, "/out/extract_Acme.pdf"}, {e_name_page_start, "/out/extract_3.pdf"},
+        {e_name_page_range, "/out/extract_3-5.pdf"},  {e_name_hv_match, "/out/extract_Acme.pdf"},
+        {e_name_after_text, "/out/extract_Acme.pdf"}, {e_name_bookmark, "/out/extract_Acme.pdf"},
+    };
+    for (const auto& c : cases) {
+        SetMode(c.mode);
+        EXPECT_EQ(Name("Acme"), c.expected) << c.mode;
+        EXPECT_EQ(g_bNameTaken, c.mode == e_name_after_text ? 1 : 0) << c.mode;
+    }
+    g_szFilenameMode[0] = '\0';
+    EXPECT_EQ(Name("Acme"), "/out/extract_Acme.pdf");
+    std::strcpy(g_szFilenameMode, "not a mode");
+    EXPECT_EQ(Name("Acme"), "");
+}
+
+TEST_F(NamingTest, WindowsFormOfTheDefaultFolder) {
+    win::paths::ScopedStyle windows(win::paths::PathStyle::Windows);
+    CMainDlg windowsDlg;
+    EXPECT_EQ(std::string(windowsDlg.AquireFilename("")), "c:\\splitoutput\\extract_.pdf");
+}
+
+TEST_F(NamingTest, SequenceNumbersRiseWithEveryCall) {
+    SetMode(e_name_sequence);
+    g_nSequence = 0;
+    EXPECT_EQ(Name("x"), "/out/extract_000001.pdf");
+    EXPECT_EQ(Name("x"), "/out/extract_000002.pdf");
+    g_nSequence = 999999;
+    EXPECT_EQ(Name("x"), "/out/extract_1000000.pdf");
+}
+
+TEST_F(NamingTest, RestOfLineModesUseTheCleanedCutLine) {
+    SetMode(e_name_rest_of_line_next_page);
+    std::strcpy(szOutFilenameLine, "Acme: Ltd/Invoice");
+    dlg.UNTILWORDISFILENAME = "Invoice";
+    g_bTakeLine = g_bNextPageLine = 1;
+    EXPECT_EQ(Name("ignored"), "/out/extract_Acme Ltd.pdf");
+    EXPECT_STREQ(szOutFilenameLine, "Acme Ltd");
+    EXPECT_EQ(g_bNameTaken, 1);
+    EXPECT_EQ(g_bTakeLine, 0);
+    EXPECT_EQ(g_bNextPageLine, 0);
+}
+
+TEST_F(NamingTest, TokensInTheirOrder) {
+    dlg.FILENAME = "/in/Report.PDF";
+    g_nRunOffsetFirst = 2;
+    lStartPage = 0;
+    lEndPage = 4;
+    const struct {
+        const char* prefix;
+        const char* expected;
+    } cases[] = {
+        {"[FILETITLE]_", "/out/Report_Acme.pdf"},
+        {"[PAGESTART]-[PAGEEND]_", "/out/000001-000005_Acme.pdf"},
+        {"[PAGESTARTNOMASK]-[PAGEENDNOMASK]_", "/out/3-5_Acme.pdf"},
+        {"[PAGES]_[PAGES]_", "/out/000005_000005_Acme.pdf"},
+        {"[TOTALPAGES]", "/out/000012Acme.pdf"},
+        {"[YY]", "/out/2024Acme.pdf"},
+        {"[YYYY]-[M]-[D]_", "/out/2024-3-5_Acme.pdf"},
+        {"[YYYY]-[MM]-[DD]_", "/out/2024-03-05_Acme.pdf"},
+        {"[hh][mm][ss]", "/out/090507Acme.pdf"},
+        {"[filetitle]", "/out/[filetitle]Acme.pdf"},
+        {"[POS10,20", "/out/[POS10,20Acme.pdf"},
+    };
+    for (const auto& c : cases) {
+        dlg.PREFIXFILENAME = c.prefix;
+        EXPECT_EQ(Name("Acme"), c.expected) << c.prefix;
+    }
+    // Text that an earlier token inserted is open to the later ones.
+    dlg.PREFIXFILENAME = "[EXTRACTTEXT]_";
+    EXPECT_EQ(Name("[DD]"), "/out/05_[DD].pdf");
+}
+
+TEST_F(NamingTest, SourceTitleOptions) {
+    dlg.FILENAME = "/in/Report.pdf";
+    dlg.USESOURCEFILENAME = 1;
+    dlg.PREFIXFILENAME = "ignored_";
+    EXPECT_EQ(Name("A"), "/out/Report_A.pdf");
+    dlg.FILENAME = "Report.pdf";
+    EXPECT_EQ(Name("A"), "/out/ReportA.pdf");
+    dlg.USESOURCEFILENAME = 0;
+    dlg.USESOURCEFILENAMEPOST = 1;
+    dlg.FILENAME = "C:\\in\\Report.pdf";
+    EXPECT_EQ(Name("A"), "/out/ignored_AReport.pdf");
+
+    EXPECT_EQ(SourceTitle("C:\\in\\Invoices.PDF"), "Invoices");
+    EXPECT_EQ(SourceTitle("/a.pdf/b.pdf.txt"), "b");
+    EXPECT_EQ(SourceTitle(".pdf"), ".pdf");
+}
+
+TEST_F(NamingTest, FilterAndCuts) {
+    EXPECT_EQ(FilterNameText("Acme: Inv/2024 <A>"), "Acme Inv2024 A");
+    EXPECT_EQ(FilterNameText("<>:\"/\\|?*\x01\x7f"), "");
+    EXPECT_EQ(FilterNameText("Zoë [x].y"), "Zoë [x].y");
+
+    const struct {
+        int stripEnd;
+        int takeChars;
+        const char* untilWord;
+        const char* text;
+        const char* middle;
+    } cases[] = {
+        {3, 999, "", "Invoice123", "Invoice"}, {20, 999, "", "Invoice123", ""},
+        {0, 4, "", "Invoice", "Invo"},          {0, 0, "", "Invoice", "Invoice"},
+        {0, 999, "Ltd", "Acme Ltd Invoice", "Acme "}, {0, 999, "No", "InvoiceNo123", "Invoice"},
+        {0, 999, "ltd", "Acme Ltd Invoice", "Acme Ltd Invoice"}, {0, 2, "", "Zoë", "Zo"},
+        {1, 999, "", "Zoë", "Zo"},
+    };
+    dlg.PREFIXFILENAME = "";
+    for (const auto& c : cases) {
+        STRIPEND = c.stripEnd;
+        dlg.TAKENCHARSFORFILENAME = c.takeChars;
+        dlg.UNTILWORDISFILENAME = c.untilWord;
+        EXPECT_EQ(Name(c.text), std::string("/out/") + c.middle + ".pdf") << c.text;
+    }
+    STRIPEND = 0;
+    dlg.TAKENCHARSFORFILENAME = 4;
+    dlg.UNTILWORDISFILENAME = "";
+    dlg.PREFIXFILENAME = "[EXTRACTTEXT]";
+    EXPECT_EQ(Name("Invoice"), "/out/InvoiceInvo.pdf");
+}
+
+TEST_F(NamingTest, PageTextNeverChoosesTheFolder) {
+    qbtest::ScratchDir dir;
+    dlg.OUTPUTDIR = dir.path().c_str();
+    dlg.PREFIXFILENAME = "[EXTRACTTEXTDIR]/";
+    EXPECT_EQ(Name("Acme"), dir / "Acme/Acme.pdf");
+    EXPECT_EQ(GetFileAttributesA((dir / "Acme").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(Name("../../etc"), dir / "....etc/....etc.pdf");
+    EXPECT_EQ(Name(".."), dir.path() + "//.pdf");
+    STRIPEND = 1;
+    EXPECT_EQ(Name("..x"), dir / "..x/.pdf");
+}
+
+TEST_F(NamingTest, OverlongTextsFitTheirBuffersAndKeepTheFolderAndExtension) {
+    SetMode(e_name_rest_of_line);
+    std::memset(szOutFilenameLine, 'n', 1023);
+    szOutFilenameLine[1023] = '\0';
+    dlg.PREFIXFILENAME = std::string(400, 'p').c_str();
+    dlg.POSTFIXFILENAME = std::string(400, 'q').c_str();
+    const std::string path = Name("x");
+    EXPECT_EQ(std::strlen(g_szPrefix), 255u);
+    EXPECT_EQ(path.size(), 1023u);
+    EXPECT_EQ(path.substr(0, 5 + 255), "/out/" + std::string(255, 'p'));
+    EXPECT_EQ(path.substr(path.size() - 259), std::string(255, 'q') + ".pdf");
+}
+
+}  // namespace
