@@ -1,0 +1,73 @@
+// The message pump that never waits, tool tips, and grabbing a window to a PNG file.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include "afx/automation.h"
+#include "afx/message_pump.h"
+#include "afx/window_host.h"
+#include "scratch_dir.h"
+#include "test_dialog.h"
+
+namespace {
+
+void DoMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+TEST(MessagePump, DispatchesWhatIsPendingAndReturnsWithoutWaiting) {
+    int ran = 0;
+    QTimer::singleShot(0, [&] { ++ran; });
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ++ran; }, Qt::QueuedConnection);
+    bool late = false;
+    QTimer::singleShot(60'000, [&] { late = true; });  // not due: the pump must not wait for it
+    DoMessages();
+    EXPECT_EQ(ran, 2);
+    EXPECT_FALSE(late);
+    DoMessages();  // an empty queue returns at once
+    EXPECT_EQ(ran, 2);
+}
+
+TEST(ToolTips, ToolsShowTheirTextOnceActivated) {
+    CTestDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    CToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(&dlg));
+    EXPECT_NE(tips.GetSafeHwnd(), nullptr);
+    tips.SetMaxTipWidth(0x7FFF);
+    tips.SetDelayTime(TTDT_AUTOPOP, 20000);
+    CWnd* name = dlg.GetDlgItem(kName);
+    ASSERT_TRUE(tips.AddTool(name, "Enter text to match on e.g. Account:\r\nsecond line"));
+    QWidget* edit = afx::detail::FromHandle(name->GetSafeHwnd());
+    EXPECT_TRUE(edit->toolTip().isEmpty()) << "not active yet";
+    tips.Activate(TRUE);
+    EXPECT_EQ(edit->toolTip().toStdString(), "Enter text to match on e.g. Account:\nsecond line");
+    EXPECT_EQ(edit->toolTipDuration(), 20000);
+    EXPECT_EQ(tips.GetMaxTipWidth(), 0x7FFF);
+    EXPECT_EQ(tips.GetToolText(name), "Enter text to match on e.g. Account:\r\nsecond line");
+    CToolTipCtrl orphan;
+    EXPECT_FALSE(orphan.Create(nullptr));
+}
+
+TEST(Grab, WindowGoesToAPngFileOfItsSize) {
+    CTestDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.ShowWindow(SW_SHOW);
+    qbtest::ScratchDir scratch;
+    const std::string png = scratch / "dialog.png";
+    ASSERT_TRUE(afx::automation::GrabWindowToPng(dlg.GetSafeHwnd(), png));
+    const QImage image(QString::fromStdString(png));
+    const QWidget* window = afx::detail::FromHandle(dlg.GetSafeHwnd());
+    EXPECT_EQ(image.size(), window->size() * window->devicePixelRatio());
+    EXPECT_FALSE(afx::automation::GrabWindowToPng(dlg.GetSafeHwnd(), scratch / "no/dir/x.png"));
+    EXPECT_FALSE(afx::automation::GrabWindowToPng(nullptr, png));
+}
+
+}  // namespace
