@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "host_fixture.h"
+#include "plugin_path.h"
 #include "win/ui_automation.h"
 
 namespace qbtest {

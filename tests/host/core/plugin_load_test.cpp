@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "host_fixture.h"
+#include "plugin_path.h"
 
 namespace qbtest {
 namespace {

@@ -57,10 +57,6 @@ std::vector<std::string> HostTest::PromptTexts() const {
     return texts;
 }
 
-std::string PluginPath(const std::string& module) {
-    return std::string(QB_TEST_PLUGIN_DIR) + "/" + module;
-}
-
 qbfixtures::Page PageWithLines(const std::vector<std::string>& lines) {
     qbfixtures::Page page;
     double y = 700;

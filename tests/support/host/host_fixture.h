@@ -1,6 +1,7 @@
-// Shared set-up of the host's tests: a fresh Host per test with the prompt record cleared and
-// alerts kept off the terminal, the host tables bound for plain call syntax in the test itself,
-// fixture PDFs in a scratch folder, and the folder of the test plug-in modules.
+// Shared set-up of the tests that run against the in-process host (the host's own tests and the
+// plug-in's): a fresh Host per test with the prompt record cleared and alerts kept off the
+// terminal, the host tables bound for plain call syntax (in the test and in the plug-in code it
+// links), and fixture PDFs in a scratch folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,7 +48,6 @@ class HostTest : public ::testing::Test {
     ASExtensionRec testExtension_;
 };
 
-std::string PluginPath(const std::string& module);
 qbfixtures::Page PageWithLines(const std::vector<std::string>& lines);
 
 }  // namespace qbtest
