@@ -3,6 +3,7 @@
 // itself (template 104, its controls and handlers) is built on the dialog framework.
 #pragma once
 
+#include "acro/as_types.h"
 #include "afx/cstring.h"
 #include "afx/wnd.h"
 
@@ -26,6 +27,16 @@ public:
     // The full path of the output file for a range named `text` (output_naming.cpp). The result
     // is g_szOutPath, valid until the next call.
     char* AquireFilename(const char* text);
+
+    // Copies pages start..end (0-based) of the document in the active view into the output file
+    // `outFile` (a 1024-byte buffer, emptied on return), writes the report lines and the e-mail
+    // record (page_extraction.cpp). 1, or 0 / -1 / -2 for a failed reopen / no view / no document.
+    short ExtractPages(char* outFile, int start, int end);
+    // Saves and closes `doc` at `path` after waiting until it can be written (file_waits.cpp).
+    int SavePDDoc(PDDoc doc, const char* path);
+    // Wait until the file can be opened for reading / for writing.
+    void WaitForFileRead(const char* path);
+    void WaitForFileWrite(const char* path);
 
     // VirtualStore texts set by every load of a parameter file.
     CString m_virtualStoreDir;
