@@ -298,7 +298,7 @@ BOOL CWnd::DestroyWindow() {
         widget->hide();
         // A window whose own signal is being handled further up the stack is deleted once the
         // event loop gets back to it.
-        if (afx::detail::DispatchDepth() > 0) {
+        if (afx::detail::IsDispatching(widget)) {
             widget->deleteLater();
         } else {
             delete widget;

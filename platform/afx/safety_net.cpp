@@ -1,5 +1,6 @@
 #include "afx/safety_net.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "afx/afx_message_box.h"
@@ -30,7 +31,11 @@ bool RunGuarded(const std::function<void()>& work) {
         text = CurrentExceptionText();
     }
     // Shown outside the catch block so that a second failure cannot nest inside the first.
-    AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+    try {
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+    } catch (...) {
+        std::fprintf(stderr, "dialog framework: %s\n", text.c_str());
+    }
     return false;
 }
 

@@ -64,6 +64,20 @@ std::string ToCrLf(const QString& text) {
     return out;
 }
 
+// Counts a running handler of a window for as long as it runs.
+class Dispatching {
+public:
+    explicit Dispatching(WindowHost* host) : host_(host) { ++host->dispatching; }
+    ~Dispatching() {
+        if (host_) --host_->dispatching;
+    }
+    Dispatching(const Dispatching&) = delete;
+    Dispatching& operator=(const Dispatching&) = delete;
+
+private:
+    QPointer<WindowHost> host_;
+};
+
 QString FromCrLf(const std::string& text) {
     QString s = QString::fromStdString(text);
     s.remove(QLatin1Char('\r'));
@@ -170,6 +184,7 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
     }
     BOOL swallowed = FALSE;
     QPointer<WindowHost> alive(this);
+    Dispatching running(this);
     RunGuarded([&] { swallowed = handler->PreTranslateMessage(&msg); });
     if (!alive) return true;
     return swallowed != FALSE;
@@ -241,7 +256,13 @@ void SetControlText(QWidget* widget, const std::string& text) {
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setProperty(kRawTextProperty, qtext);
         const bool noPrefix = label->property("afxNoPrefix").toBool();
-        label->setText(noPrefix ? qtext : WithoutMnemonics(text));
+        QString shown = noPrefix ? qtext : WithoutMnemonics(text);
+        // A long path wraps at its separators instead of running out of the label.
+        if (label->wordWrap()) {
+            shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+            shown.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
+        }
+        label->setText(shown);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         line->setText(qtext);
         line->setCursorPosition(0);
@@ -256,19 +277,16 @@ void SetControlText(QWidget* widget, const std::string& text) {
     }
 }
 
-namespace {
-int dispatchDepth = 0;
-}
 
-int DispatchDepth() { return dispatchDepth; }
+bool IsDispatching(QWidget* widget) {
+    WindowHost* host = HostOf(widget);
+    return host && host->dispatching > 0;
+}
 
 void Command(WindowHost* host, int id, UINT code) {
     if (!host) return;
     QPointer<WindowHost> alive(host);
-    ++dispatchDepth;
-    struct Leave {
-        ~Leave() { --dispatchDepth; }
-    } leave;
+    Dispatching running(host);
     RunGuarded([&] {
         const bool handled = host->handler && host->handler->OnCmdMsg(static_cast<UINT>(id), code);
         if (!handled && alive && host->ownCommand) host->ownCommand(id, code);

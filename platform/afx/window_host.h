@@ -34,6 +34,7 @@ public:
     std::function<LRESULT(UINT message, WPARAM wParam, LPARAM lParam, bool& handled)> ownMessage;
     UINT templateId = 0;
     int defaultButtonId = 0;  // 0: Enter sends IDOK
+    int dispatching = 0;      // handlers of this window running now
 
     // Modal loop: runs until EndModal; answers its result.
     int RunModal();
@@ -83,8 +84,9 @@ int ComboFindPrefix(const QComboBox* combo, int startAfter, const std::string& p
 // Sends WM_COMMAND(id, code) from a control (or a window-level command) to its window.
 void Notify(QWidget* control, UINT code);
 void Command(WindowHost* host, int id, UINT code);
-// How many command handlers are running now (windows are deleted later while one runs).
-int DispatchDepth();
+// True while a handler of a command or message of this widget's window is running: the widget
+// is then deleted later, once the event loop gets back to it, never under its own signal.
+bool IsDispatching(QWidget* widget);
 
 // Builds a control from its template into window, laid out by the window's base units, or at
 // a rectangle in pixels.

@@ -76,7 +76,8 @@ TEST_F(StatusDlgTest, EndDialogHidesAndDeleteDestroysTheWindow) {
 
 TEST_F(StatusDlgTest, ScreenshotShowsLabelsFileNameAndPageRange) {
     g_pStatusDlg = new CStatusDlg(nullptr);
-    g_pStatusDlg->m_fileName = "/home/user/invoices/march-statements.pdf";
+    g_pStatusDlg->m_fileName =
+        "/home/user/documents/customer-statements/2026/march/all-customers-region-north.pdf";
     g_pStatusDlg->m_pageStart = "3";
     g_pStatusDlg->m_pageEnd = "7";
     g_pStatusDlg->m_note =
