@@ -54,11 +54,16 @@ int QtKey(WPARAM virtualKey) {
         return Qt::Key_F1 + static_cast<int>(virtualKey - VK_F1);
     }
     switch (virtualKey) {
-        case VK_RETURN: return Qt::Key_Return;
-        case VK_ESCAPE: return Qt::Key_Escape;
-        case VK_TAB: return Qt::Key_Tab;
-        case VK_SPACE: return Qt::Key_Space;
-        default: return static_cast<int>(virtualKey);  // letters and digits share their codes
+        case VK_RETURN:
+            return Qt::Key_Return;
+        case VK_ESCAPE:
+            return Qt::Key_Escape;
+        case VK_TAB:
+            return Qt::Key_Tab;
+        case VK_SPACE:
+            return Qt::Key_Space;
+        default:
+            return static_cast<int>(virtualKey);  // letters and digits share their codes
     }
 }
 

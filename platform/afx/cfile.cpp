@@ -18,7 +18,8 @@ std::map<std::string, int>& InjectedErrors() {
 
 bool FolderOfPathExists(const std::string& path) {
     const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     struct stat info {};
     return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -36,29 +37,41 @@ BOOL Refuse(CFileException* error, int cause, int osError, const char* path) {
 
 int CFileException::CauseFromErrno(int osError, const std::string& path) {
     switch (osError) {
-        case 0: return none;
-        case ENOENT: return FolderOfPathExists(path) ? fileNotFound : badPath;
-        case ENOTDIR: return badPath;
+        case 0:
+            return none;
+        case ENOENT:
+            return FolderOfPathExists(path) ? fileNotFound : badPath;
+        case ENOTDIR:
+            return badPath;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return accessDenied;
-        case EWOULDBLOCK: return sharingViolation;
-        default: return genericException;
+        case EISDIR:
+            return accessDenied;
+        case EWOULDBLOCK:
+            return sharingViolation;
+        default:
+            return genericException;
     }
 }
 
 std::string CFileException::ErrorText() const {
     const std::string name = m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.str();
     switch (m_cause) {
-        case none: return "No error occurred.";
-        case fileNotFound: return name + " was not found.";
-        case badPath: return "All or part of the path " + name + " is invalid.";
-        case accessDenied: return "Access to " + name + " was denied.";
-        case sharingViolation: return "A sharing violation occurred while accessing " + name + ".";
+        case none:
+            return "No error occurred.";
+        case fileNotFound:
+            return name + " was not found.";
+        case badPath:
+            return "All or part of the path " + name + " is invalid.";
+        case accessDenied:
+            return "Access to " + name + " was denied.";
+        case sharingViolation:
+            return "A sharing violation occurred while accessing " + name + ".";
         default:
             return "An error occurred while accessing " + name +
-                   (m_lOsError ? std::string(": ") + std::strerror(m_lOsError) : std::string()) + ".";
+                   (m_lOsError ? std::string(": ") + std::strerror(m_lOsError) : std::string()) +
+                   ".";
     }
 }
 
@@ -67,14 +80,17 @@ CFile::~CFile() {
 }
 
 BOOL CFile::Open(LPCSTR path, UINT nOpenFlags, CFileException* error) {
-    if (m_fd >= 0 || !path || !*path) return Refuse(error, CFileException::badPath, ENOENT, path ? path : "");
+    if (m_fd >= 0 || !path || !*path)
+        return Refuse(error, CFileException::badPath, ENOENT, path ? path : "");
     const std::string target = path;
     if (auto injected = InjectedErrors().find(target); injected != InjectedErrors().end()) {
         return Refuse(error, CFileException::CauseFromErrno(injected->second, target),
                       injected->second, path);
     }
     const UINT access = nOpenFlags & 0x3;
-    int flags = O_CLOEXEC | (access == modeRead ? O_RDONLY : access == modeWrite ? O_WRONLY : O_RDWR);
+    int flags = O_CLOEXEC | (access == modeRead    ? O_RDONLY
+                             : access == modeWrite ? O_WRONLY
+                                                   : O_RDWR);
     if (nOpenFlags & modeCreate) flags |= O_CREAT;
     const int fd = ::open(path, flags, 0666);
     if (fd < 0) {

@@ -25,7 +25,7 @@
 #include "afx/exception.h"
 
 class CFileException : public CException {
-public:
+  public:
     enum {
         none = 0,
         genericException = 1,
@@ -59,7 +59,7 @@ public:
 };
 
 class CFile {
-public:
+  public:
     enum OpenFlags : UINT {
         modeRead = 0x0000,
         modeWrite = 0x0001,
@@ -92,7 +92,7 @@ public:
     CString GetFilePath() const { return m_path; }
     bool IsOpen() const { return m_fd >= 0; }
 
-private:
+  private:
     [[noreturn]] void ThrowLastError() const;
 
     int m_fd = -1;

@@ -50,13 +50,14 @@ QWidget* MakeEdit(WindowHost* window, const ControlTemplate& control) {
         auto* edit = new QPlainTextEdit(window);
         edit->setReadOnly((control.style & ES_READONLY) != 0);
         edit->setVerticalScrollBarPolicy((control.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
-                                                                       : Qt::ScrollBarAlwaysOff);
+                                                                      : Qt::ScrollBarAlwaysOff);
         edit->setLineWrapMode((control.style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap
-                                                                : QPlainTextEdit::WidgetWidth);
+                                                               : QPlainTextEdit::WidgetWidth);
         edit->setTabChangesFocus(true);
         if (!(control.style & ES_WANTRETURN)) edit->installEventFilter(window);
         edit->setPlainText(QString::fromStdString(control.text));
-        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { Notify(edit, EN_CHANGE); });
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
+                         [edit] { Notify(edit, EN_CHANGE); });
         return edit;
     }
     auto* line = new QLineEdit(window);
@@ -74,7 +75,8 @@ QWidget* MakeButton(WindowHost* window, const ControlTemplate& control) {
         button->setDefault(true);
         window->defaultButtonId = control.id;
     }
-    QObject::connect(button, &QPushButton::clicked, button, [button] { Notify(button, BN_CLICKED); });
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [button] { Notify(button, BN_CLICKED); });
     return button;
 }
 
@@ -104,7 +106,8 @@ QWidget* MakeComboBox(WindowHost* window, const ControlTemplate& control) {
     }
     combo->setCurrentIndex(-1);
     combo->setEditText(QString::fromStdString(control.text));
-    QObject::connect(combo, &QComboBox::activated, combo, [combo] { Notify(combo, CBN_SELCHANGE); });
+    QObject::connect(combo, &QComboBox::activated, combo,
+                     [combo] { Notify(combo, CBN_SELCHANGE); });
     return combo;
 }
 
@@ -131,15 +134,27 @@ QWidget* CreateControl(WindowHost* window, const ControlTemplate& control) {
 QWidget* CreateControlInPixels(WindowHost* window, const ControlTemplate& control, QRect rect) {
     QWidget* widget = nullptr;
     switch (control.kind) {
-        case ControlKind::Static: widget = MakeStatic(window, control); break;
+        case ControlKind::Static:
+            widget = MakeStatic(window, control);
+            break;
         case ControlKind::GroupBox:
             widget = new QGroupBox(QString::fromStdString(control.text), window);
             break;
-        case ControlKind::Edit: widget = MakeEdit(window, control); break;
-        case ControlKind::PushButton: widget = MakeButton(window, control); break;
-        case ControlKind::CheckBox: widget = MakeCheckBox(window, control); break;
-        case ControlKind::ComboBox: widget = MakeComboBox(window, control); break;
-        case ControlKind::ListView: widget = MakeListView(window, control); break;
+        case ControlKind::Edit:
+            widget = MakeEdit(window, control);
+            break;
+        case ControlKind::PushButton:
+            widget = MakeButton(window, control);
+            break;
+        case ControlKind::CheckBox:
+            widget = MakeCheckBox(window, control);
+            break;
+        case ControlKind::ComboBox:
+            widget = MakeComboBox(window, control);
+            break;
+        case ControlKind::ListView:
+            widget = MakeListView(window, control);
+            break;
     }
     SetControlId(widget, control.id);
     // A combo box's template height includes its drop-down list; the closed box is one line.
@@ -165,13 +180,13 @@ WindowHost* CreateWindowFromTemplate(const DialogTemplate& dialogTemplate, QWidg
     font.setPointSize(dialogTemplate.pointSize);
     window->setFont(font);
     const QFontMetrics metrics(font);
-    const int averageWidth =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int averageWidth = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     window->baseUnitX = (averageWidth / 26 + 1) / 2;
     window->baseUnitY = metrics.height();
 
-    const QRect frame = ToPixels(window, dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx,
-                                 dialogTemplate.cy);
+    const QRect frame =
+        ToPixels(window, dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx, dialogTemplate.cy);
     window->setFixedSize(frame.size());
     for (const ControlTemplate& control : dialogTemplate.controls) CreateControl(window, control);
 

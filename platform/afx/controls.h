@@ -13,19 +13,19 @@ inline constexpr int CB_ERR = -1;
 class CStatic : public CWnd {};
 
 class CEdit : public CWnd {
-public:
+  public:
     BOOL SetReadOnly(BOOL bReadOnly = TRUE);
 };
 
 class CButton : public CWnd {
-public:
+  public:
     int GetCheck() const;
     void SetCheck(int nCheck);
 };
 
 // An editable drop-down combo box: the list and the edit field above it.
 class CComboBox : public CWnd {
-public:
+  public:
     int GetCount() const;
     // The selected item, or CB_ERR.
     int GetCurSel() const;
@@ -47,7 +47,7 @@ public:
 
 // A list view in report style: columns with headers, rows of texts.
 class CListCtrl : public CWnd {
-public:
+  public:
     // LVS_EX_GRIDLINES, LVS_EX_HEADERDRAGDROP, LVS_EX_FULLROWSELECT; answers the old styles.
     DWORD SetExtendedStyle(DWORD dwNewStyle);
     DWORD GetExtendedStyle() const;
@@ -62,6 +62,6 @@ public:
     int GetItemCount() const;
     BOOL DeleteAllItems();
 
-private:
+  private:
     DWORD m_extendedStyle = 0;
 };

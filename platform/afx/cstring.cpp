@@ -1,9 +1,10 @@
 #include "afx/cstring.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <strings.h>
 
 void CString::Format(const char* format, ...) {
     va_list args;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 class CString {
-public:
+  public:
     CString() = default;
     CString(const char* text) : s_(text ? text : "") {}  // NOLINT: implicit like the original
     CString(std::string text) : s_(std::move(text)) {}   // NOLINT
@@ -72,6 +72,6 @@ public:
     CString& MakeUpper();
     CString& MakeLower();
 
-private:
+  private:
     std::string s_;
 };

@@ -253,8 +253,8 @@ BOOL CWnd::CreateEx(DWORD, LPCSTR className, LPCSTR windowName, DWORD dwStyle, c
     } else if (kind == "STATIC") {
         control.kind = ControlKind::Static;
     } else if (kind == "BUTTON") {
-        control.kind = (dwStyle & 0x0F) == BS_AUTOCHECKBOX ? ControlKind::CheckBox
-                                                          : ControlKind::PushButton;
+        control.kind =
+            (dwStyle & 0x0F) == BS_AUTOCHECKBOX ? ControlKind::CheckBox : ControlKind::PushButton;
     } else {
         return FALSE;
     }
@@ -263,7 +263,8 @@ BOOL CWnd::CreateEx(DWORD, LPCSTR className, LPCSTR windowName, DWORD dwStyle, c
     control.style = dwStyle;
     control.hidden = (dwStyle & WS_VISIBLE) == 0;
     QWidget* widget = afx::detail::CreateControlInPixels(
-        window, control, QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+        window, control,
+        QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
     Attach(ToHandle(widget), true);
     return TRUE;
 }
@@ -337,13 +338,16 @@ LRESULT SendMessageA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!widget) return 0;
     switch (message) {
         case WM_SETTEXT:
-            afx::detail::SetControlText(widget, lParam ? reinterpret_cast<const char*>(lParam) : "");
+            afx::detail::SetControlText(widget,
+                                        lParam ? reinterpret_cast<const char*>(lParam) : "");
             return TRUE;
         case WM_SETFONT:
             if (wParam) widget->setFont(ToQFont(*reinterpret_cast<const CFont*>(wParam)));
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(CWnd::FromHandle(hWnd)->GetFont());
-        default: break;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(CWnd::FromHandle(hWnd)->GetFont());
+        default:
+            break;
     }
     if (auto* host = dynamic_cast<WindowHost*>(widget); host && host->ownMessage) {
         bool handled = false;

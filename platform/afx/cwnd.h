@@ -21,7 +21,7 @@ class CDataExchange;
 class CFont;
 
 class CWnd {
-public:
+  public:
     CWnd() = default;
     virtual ~CWnd();
     CWnd(const CWnd&) = delete;
@@ -95,7 +95,7 @@ public:
 
     HWND m_hWnd = nullptr;
 
-protected:
+  protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
@@ -108,8 +108,7 @@ protected:
     void Attach(HWND hWnd, bool owned);
     void Detach();
 
-private:
-
+  private:
     bool m_ownsWindow = false;
     bool m_subclassed = false;
     mutable std::unique_ptr<CFont> m_font;
@@ -117,7 +116,7 @@ private:
 
 // The few fields of a window font that the framework passes between windows.
 class CFont {
-public:
+  public:
     std::string m_family;
     double m_pointSize = 8;
     int m_weight = 400;

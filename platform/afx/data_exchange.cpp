@@ -121,7 +121,7 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
     if (rControl.m_hWnd) return;
     pDX->PrepareCtrl(nIDC);
     if (!rControl.SubclassDlgItem(static_cast<UINT>(nIDC), pDX->m_pDlgWnd)) {
-        throw std::logic_error("data exchange of " + DescribeWindow(pDX->m_pDlgWnd) +
-                               ": control " + std::to_string(nIDC) + " is already bound");
+        throw std::logic_error("data exchange of " + DescribeWindow(pDX->m_pDlgWnd) + ": control " +
+                               std::to_string(nIDC) + " is already bound");
     }
 }

@@ -24,7 +24,7 @@
 inline constexpr const char* kIntegerPrompt = "Please enter an integer.";
 
 class CDataExchange {
-public:
+  public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
         : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
 
@@ -38,7 +38,7 @@ public:
     BOOL m_bSaveAndValidate;
     CWnd* m_pDlgWnd;
 
-private:
+  private:
     HWND m_lastControl = nullptr;
 };
 

@@ -12,7 +12,7 @@
 #include "win/message_box.h"
 
 class CDialog : public CWnd {
-public:
+  public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr)
         : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
     ~CDialog() override;
@@ -29,7 +29,7 @@ public:
 
     virtual BOOL OnInitDialog();
 
-protected:
+  protected:
     virtual void OnOK();
     virtual void OnCancel();
 
@@ -38,7 +38,7 @@ protected:
     UINT m_nIDHelp;
     CWnd* m_pParentWnd;
 
-private:
+  private:
     BOOL CreateDialogWindow(UINT nIDTemplate, CWnd* pParentWnd);
     void InitDialogWindow();
 

@@ -11,7 +11,7 @@
 #include "win/windows_types.h"
 
 class CException {
-public:
+  public:
     CException() = default;
     CException(const CException&) = delete;
     CException& operator=(const CException&) = delete;
@@ -25,7 +25,7 @@ public:
     // Releases an exception that was thrown by pointer.
     void Delete() { delete this; }
 
-protected:
+  protected:
     virtual ~CException() = default;
 };
 

@@ -46,7 +46,8 @@ bool AcceptChosenPath(OPENFILENAMEA* ofn, std::string path) {
         return false;
     }
     if (!ofn->lpstrFile || path.size() + 1 > ofn->nMaxFile) {
-        std::fprintf(stderr, "file dialog: \"%s\" does not fit the file name buffer\n", path.c_str());
+        std::fprintf(stderr, "file dialog: \"%s\" does not fit the file name buffer\n",
+                     path.c_str());
         return false;
     }
     CopyTextToBuffer(path, ofn->lpstrFile, ofn->nMaxFile);

@@ -26,7 +26,7 @@ struct OPENFILENAMEA {
     // Pairs of description and pattern, each zero-terminated, the list ending in an empty
     // text ("*.pdf\0*.pdf\0All Files *.*\0*.*\0\0"). Patterns may hold several, ';'-separated.
     LPCSTR lpstrFilter = nullptr;
-    DWORD nFilterIndex = 1;  // 1-based: the pair selected when the dialog opens
+    DWORD nFilterIndex = 1;     // 1-based: the pair selected when the dialog opens
     LPSTR lpstrFile = nullptr;  // in: the initial name (may be empty); out: the chosen path
     DWORD nMaxFile = 0;
     LPSTR lpstrFileTitle = nullptr;  // out: the chosen file's name without its folder

@@ -1,11 +1,11 @@
 #include "afx/folder_browser.h"
 
+#include <sys/stat.h>
+
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
-#include <sys/stat.h>
-
 #include <string>
 
 #include "afx/exception.h"
@@ -36,13 +36,27 @@ DialogTemplate BrowserTemplate(bool statusLine) {
         {.id = kBrowserTitleId, .kind = ControlKind::Static, .x = 8, .y = 6, .cx = 224, .cy = 20});
     browser.controls.push_back({.id = kBrowserStatusId,
                                 .kind = ControlKind::Static,
-                                .x = 8, .y = 28, .cx = 224, .cy = 10,
+                                .x = 8,
+                                .y = 28,
+                                .cx = 224,
+                                .cy = 10,
                                 .style = SS_LEFTNOWORDWRAP | SS_NOPREFIX,
                                 .hidden = !statusLine});
-    browser.controls.push_back({.id = IDOK, .kind = ControlKind::PushButton, .text = "OK",
-                                .x = 124, .y = 228, .cx = 52, .cy = 14, .style = BS_DEFPUSHBUTTON});
-    browser.controls.push_back({.id = IDCANCEL, .kind = ControlKind::PushButton, .text = "Cancel",
-                                .x = 182, .y = 228, .cx = 52, .cy = 14});
+    browser.controls.push_back({.id = IDOK,
+                                .kind = ControlKind::PushButton,
+                                .text = "OK",
+                                .x = 124,
+                                .y = 228,
+                                .cx = 52,
+                                .cy = 14,
+                                .style = BS_DEFPUSHBUTTON});
+    browser.controls.push_back({.id = IDCANCEL,
+                                .kind = ControlKind::PushButton,
+                                .text = "Cancel",
+                                .x = 182,
+                                .y = 228,
+                                .cx = 52,
+                                .cy = 14});
     return browser;
 }
 
@@ -95,8 +109,8 @@ Browser*& CurrentBrowser() {
 
 void BuildBrowser(Browser& browser, const BROWSEINFOA& info) {
     const DialogTemplate layout = BrowserTemplate((info.ulFlags & BIF_STATUSTEXT) != 0);
-    WindowHost* window = afx::detail::CreateWindowFromTemplate(
-        layout, afx::detail::FromHandle(info.hwndOwner));
+    WindowHost* window =
+        afx::detail::CreateWindowFromTemplate(layout, afx::detail::FromHandle(info.hwndOwner));
     browser.window = window;
     browser.info = &info;
     afx::detail::SetControlText(afx::detail::FindControl(window, kBrowserTitleId),
@@ -140,10 +154,13 @@ void BuildBrowser(Browser& browser, const BROWSEINFOA& info) {
                 afx::detail::FindControl(self->window, IDOK)->setEnabled(lParam != 0);
                 return LRESULT{TRUE};
             case BFFM_SETSTATUSTEXTA:
-                afx::detail::SetControlText(afx::detail::FindControl(self->window, kBrowserStatusId),
-                                            lParam ? reinterpret_cast<const char*>(lParam) : "");
+                afx::detail::SetControlText(
+                    afx::detail::FindControl(self->window, kBrowserStatusId),
+                    lParam ? reinterpret_cast<const char*>(lParam) : "");
                 return LRESULT{TRUE};
-            default: handled = false; return LRESULT{0};
+            default:
+                handled = false;
+                return LRESULT{0};
         }
     };
     afx::detail::InstallMessageFilter(window);
@@ -195,7 +212,8 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
 
     if (!afx::detail::HaveWidgets()) {
         const win::automation::PromptAnswer answer = win::automation::Prompt(request);
-        return answer.answer == IDOK && !answer.text.empty() ? new ITEMIDLIST{answer.text} : nullptr;
+        return answer.answer == IDOK && !answer.text.empty() ? new ITEMIDLIST{answer.text}
+                                                             : nullptr;
     }
 
     Browser browser;
@@ -216,9 +234,8 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
                 result = new ITEMIDLIST{path};
                 if (bi->pszDisplayName) {
                     const auto slash = path.rfind('/');
-                    const std::string name = slash == std::string::npos || path == "/"
-                                                 ? path
-                                                 : path.substr(slash + 1);
+                    const std::string name =
+                        slash == std::string::npos || path == "/" ? path : path.substr(slash + 1);
                     CopyTextToBuffer(name, bi->pszDisplayName, MAX_PATH);
                 }
             }

@@ -13,11 +13,16 @@ namespace {
 
 QMessageBox::Icon IconOf(UINT style) {
     switch (style & MB_ICONMASK) {
-        case MB_ICONERROR: return QMessageBox::Critical;
-        case MB_ICONQUESTION: return QMessageBox::Question;
-        case MB_ICONWARNING: return QMessageBox::Warning;
-        case MB_ICONINFORMATION: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
+        case MB_ICONERROR:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -28,11 +33,16 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> ButtonsOf(UINT style) {
     switch (style & MB_TYPEMASK) {
-        case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        case MB_OKCANCEL:
+            return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
         case MB_YESNOCANCEL:
-            return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-        case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-        default: return {{QMessageBox::Ok, IDOK}};
+            return {{QMessageBox::Yes, IDYES},
+                    {QMessageBox::No, IDNO},
+                    {QMessageBox::Cancel, IDCANCEL}};
+        case MB_YESNO:
+            return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        default:
+            return {{QMessageBox::Ok, IDOK}};
     }
 }
 
@@ -60,7 +70,8 @@ win::automation::PromptAnswer PresentMessageBox(const win::automation::PromptReq
     RunModalWidget(&box);
     QAbstractButton* clicked = box.clickedButton();
     win::automation::PromptAnswer answer;
-    answer.answer = clicked ? ControlId(clicked) : (escape ? ControlId(escape) : request.defaultAnswer);
+    answer.answer =
+        clicked ? ControlId(clicked) : (escape ? ControlId(escape) : request.defaultAnswer);
     return answer;
 }
 

@@ -21,20 +21,19 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-#define DECLARE_MESSAGE_MAP()                        \
-protected:                                           \
-    static const AFX_MSGMAP* GetThisMessageMap();    \
+#define DECLARE_MESSAGE_MAP()                     \
+  protected:                                      \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                         \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
-        using ThisClass [[maybe_unused]] = theClass;                                   \
-        using TheBaseClass = baseClass;                                                \
+        using ThisClass [[maybe_unused]] = theClass;                                  \
+        using TheBaseClass = baseClass;                                               \
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
-
-#define ON_CONTROL(code, id, memberFxn)                                   \
-    {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id),          \
+#define ON_CONTROL(code, id, memberFxn)                          \
+    {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), \
      [](CWnd* target) { static_cast<ThisClass*>(target)->memberFxn(); }},
 
 #define ON_COMMAND(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
@@ -42,10 +41,10 @@ protected:                                           \
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
 
-#define END_MESSAGE_MAP()                                                               \
-    {0, 0, 0, nullptr}                                                                  \
-    }                                                                                   \
-    ;                                                                                   \
+#define END_MESSAGE_MAP()                                                                    \
+    { 0, 0, 0, nullptr }                                                                     \
+    }                                                                                        \
+    ;                                                                                        \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, messageEntries}; \
-    return &messageMap;                                                                 \
+    return &messageMap;                                                                      \
     }

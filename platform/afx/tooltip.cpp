@@ -23,20 +23,32 @@ int CToolTipCtrl::SetMaxTipWidth(int iWidth) {
 
 void CToolTipCtrl::SetDelayTime(DWORD dwDuration, int iTime) {
     switch (dwDuration) {
-        case TTDT_AUTOPOP: m_autoPopMs = iTime; break;
-        case TTDT_INITIAL: m_initialMs = iTime; break;
-        case TTDT_RESHOW: m_reshowMs = iTime; break;
-        default: m_initialMs = iTime, m_autoPopMs = iTime * 10, m_reshowMs = iTime / 5; break;
+        case TTDT_AUTOPOP:
+            m_autoPopMs = iTime;
+            break;
+        case TTDT_INITIAL:
+            m_initialMs = iTime;
+            break;
+        case TTDT_RESHOW:
+            m_reshowMs = iTime;
+            break;
+        default:
+            m_initialMs = iTime, m_autoPopMs = iTime * 10, m_reshowMs = iTime / 5;
+            break;
     }
     ApplyTips();
 }
 
 int CToolTipCtrl::GetDelayTime(DWORD dwDuration) const {
     switch (dwDuration) {
-        case TTDT_AUTOPOP: return m_autoPopMs;
-        case TTDT_INITIAL: return m_initialMs;
-        case TTDT_RESHOW: return m_reshowMs;
-        default: return m_initialMs;
+        case TTDT_AUTOPOP:
+            return m_autoPopMs;
+        case TTDT_INITIAL:
+            return m_initialMs;
+        case TTDT_RESHOW:
+            return m_reshowMs;
+        default:
+            return m_initialMs;
     }
 }
 

@@ -16,7 +16,7 @@ inline constexpr DWORD TTDT_AUTOPOP = 2;
 inline constexpr DWORD TTDT_INITIAL = 3;
 
 class CToolTipCtrl : public CWnd {
-public:
+  public:
     // Creates the tip window for pParentWnd; FALSE when the parent has no window.
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
     int SetMaxTipWidth(int iWidth);
@@ -31,7 +31,7 @@ public:
     BOOL IsActive() const { return m_active; }
     void RelayEvent(MSG* pMsg);
 
-private:
+  private:
     struct Tool {
         HWND control;
         std::string text;

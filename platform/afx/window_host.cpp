@@ -28,17 +28,23 @@ constexpr const char* kTemplateProperty = "afxTemplate";
 
 // Windows' virtual-key code of a Qt key (letters, digits, function keys and the dialog keys).
 WPARAM VirtualKey(int key) {
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + static_cast<WPARAM>(key - Qt::Key_F1);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return VK_F1 + static_cast<WPARAM>(key - Qt::Key_F1);
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
         return static_cast<WPARAM>(key);
     }
     switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return VK_RETURN;
-        case Qt::Key_Escape: return VK_ESCAPE;
-        case Qt::Key_Tab: return VK_TAB;
-        case Qt::Key_Space: return VK_SPACE;
-        default: return 0;
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Tab:
+            return VK_TAB;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        default:
+            return 0;
     }
 }
 
@@ -66,7 +72,7 @@ std::string ToCrLf(const QString& text) {
 
 // Counts a running handler of a window for as long as it runs.
 class Dispatching {
-public:
+  public:
     explicit Dispatching(WindowHost* host) : host_(host) { ++host->dispatching; }
     ~Dispatching() {
         if (host_) --host_->dispatching;
@@ -74,7 +80,7 @@ public:
     Dispatching(const Dispatching&) = delete;
     Dispatching& operator=(const Dispatching&) = delete;
 
-private:
+  private:
     QPointer<WindowHost> host_;
 };
 
@@ -172,15 +178,19 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
             QWidget* target = childAt(at);
             msg.hwnd = ToHandle(target ? target : this);
             const bool right = mouse->button() == Qt::RightButton;
-            if (event->type() == QEvent::MouseMove) msg.message = WM_MOUSEMOVE;
-            else if (event->type() == QEvent::MouseButtonPress) msg.message = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
-            else msg.message = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+            if (event->type() == QEvent::MouseMove)
+                msg.message = WM_MOUSEMOVE;
+            else if (event->type() == QEvent::MouseButtonPress)
+                msg.message = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+            else
+                msg.message = right ? WM_RBUTTONUP : WM_LBUTTONUP;
             msg.lParam = static_cast<LPARAM>((at.y() & 0xFFFF) << 16 | (at.x() & 0xFFFF));
             const QPoint global = mouse->globalPosition().toPoint();
             msg.pt = {global.x(), global.y()};
             break;
         }
-        default: return QDialog::eventFilter(watched, event);
+        default:
+            return QDialog::eventFilter(watched, event);
     }
     BOOL swallowed = FALSE;
     QPointer<WindowHost> alive(this);
@@ -241,9 +251,12 @@ std::string ControlText(const QWidget* widget) {
         return raw.isValid() ? raw.toString().toStdString() : label->text().toStdString();
     }
     if (auto* line = qobject_cast<const QLineEdit*>(widget)) return line->text().toStdString();
-    if (auto* text = qobject_cast<const QPlainTextEdit*>(widget)) return ToCrLf(text->toPlainText());
-    if (auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->currentText().toStdString();
-    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text().toStdString();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(widget))
+        return ToCrLf(text->toPlainText());
+    if (auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->currentText().toStdString();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text().toStdString();
     if (auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title().toStdString();
     return {};
 }
@@ -276,7 +289,6 @@ void SetControlText(QWidget* widget, const std::string& text) {
         group->setTitle(qtext);
     }
 }
-
 
 bool IsDispatching(QWidget* widget) {
     WindowHost* host = HostOf(widget);

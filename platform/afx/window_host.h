@@ -22,7 +22,7 @@ class QEventLoop;
 namespace afx::detail {
 
 class WindowHost : public QDialog {
-public:
+  public:
     explicit WindowHost(QWidget* owner, bool hasCloseBox);
     ~WindowHost() override;
 
@@ -47,13 +47,13 @@ public:
     int baseUnitX = 0;
     int baseUnitY = 0;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void CommandIfEnabled(int id);
 
     bool hasCloseBox_;

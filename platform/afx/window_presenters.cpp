@@ -24,7 +24,8 @@ bool InstallWindowPresenters() {
 
 void RemoveWindowPresenters() {
     using win::automation::PromptKind;
-    for (PromptKind kind : {PromptKind::MessageBox, PromptKind::FileDialog, PromptKind::FolderBrowser}) {
+    for (PromptKind kind :
+         {PromptKind::MessageBox, PromptKind::FileDialog, PromptKind::FolderBrowser}) {
         win::automation::SetPresenter(kind, {});
     }
 }

@@ -5,34 +5,31 @@ CStatusDlg* g_pStatusDlg = nullptr;
 namespace {
 
 // Template 107: the file name row, the page range row, the Stop button, and the note line.
-const DialogTemplateRegistration kStatusTemplate({
-    .id = IDD_STATUS_DIALOG,
-    .caption = "",
-    .style = WS_POPUP | WS_CAPTION | DS_MODALFRAME,
-    .cx = 232,
-    .cy = 95,
-    .controls =
-        {
-            {.id = IDC_STATIC, .kind = ControlKind::Static, .text = "Processing file:",
-             .x = 7, .y = 10, .cx = 56, .cy = 8, .style = SS_RIGHT},
-            {.id = IDC_STATIC, .kind = ControlKind::Static, .text = "Extracting Page:",
-             .x = 7, .y = 40, .cx = 56, .cy = 8, .style = SS_RIGHT},
-            {.id = IDC_STATUS_PAGE_START, .kind = ControlKind::Static,
-             .x = 68, .y = 40, .cx = 26, .cy = 8},
-            {.id = IDC_STATIC, .kind = ControlKind::Static, .text = "to",
-             .x = 96, .y = 40, .cx = 10, .cy = 8},
-            {.id = IDC_STATUS_PAGE_END, .kind = ControlKind::Static,
-             .x = 109, .y = 40, .cx = 34, .cy = 8},
-            {.id = IDC_STATUS_STOP, .kind = ControlKind::PushButton, .text = "&Stop",
-             .x = 91, .y = 53, .cx = 50, .cy = 14, .style = WS_TABSTOP},
-            {.id = IDC_STATUS_NOTE, .kind = ControlKind::Static,
-             .text = "Please note that large source pdf's greater than 10,000 pages will take "
-                     "longer to split than smaller batches of pdf's. e.g. 2 x 5000",
-             .x = 7, .y = 73, .cx = 218, .cy = 16},
-            {.id = IDC_STATUS_FILE_NAME, .kind = ControlKind::Static, .text = "Static",
-             .x = 68, .y = 10, .cx = 157, .cy = 24},
-        },
-});
+DialogTemplate StatusTemplate() {
+    DialogTemplate t;
+    t.id = IDD_STATUS_DIALOG;
+    t.caption = "";
+    t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+    t.cx = 232;
+    t.cy = 95;
+    using K = ControlKind;
+    t.controls = {
+        MakeControl(IDC_STATIC, K::Static, "Processing file:", 7, 10, 56, 8, SS_RIGHT),
+        MakeControl(IDC_STATIC, K::Static, "Extracting Page:", 7, 40, 56, 8, SS_RIGHT),
+        MakeControl(IDC_STATUS_PAGE_START, K::Static, "", 68, 40, 26, 8),
+        MakeControl(IDC_STATIC, K::Static, "to", 96, 40, 10, 8),
+        MakeControl(IDC_STATUS_PAGE_END, K::Static, "", 109, 40, 34, 8),
+        MakeControl(IDC_STATUS_STOP, K::PushButton, "&Stop", 91, 53, 50, 14, WS_TABSTOP),
+        MakeControl(IDC_STATUS_NOTE, K::Static,
+                    "Please note that large source pdf's greater than 10,000 pages will take "
+                    "longer to split than smaller batches of pdf's. e.g. 2 x 5000",
+                    7, 73, 218, 16),
+        MakeControl(IDC_STATUS_FILE_NAME, K::Static, "Static", 68, 10, 157, 24),
+    };
+    return t;
+}
+
+const DialogTemplateRegistration kStatusTemplate(StatusTemplate());
 
 }  // namespace
 

@@ -18,7 +18,7 @@ inline constexpr int IDC_STATUS_STOP = 1037;
 inline constexpr int IDC_STATUS_NOTE = 1051;
 
 class CStatusDlg : public CDialog {
-public:
+  public:
     // Creates the window from template 107 and shows it; every caller passes no parent.
     explicit CStatusDlg(CWnd* parent = nullptr);
     ~CStatusDlg() override;
@@ -28,7 +28,7 @@ public:
     CString m_pageStart;  // static 1020: the first page of the range, 1-based
     CString m_note;       // static 1051: the waiting text or the large-file note of the file waits
 
-protected:
+  protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnStop();

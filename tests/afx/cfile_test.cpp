@@ -29,7 +29,7 @@ int OpenCause(const std::string& path, UINT flags) {
 
 // Another process that holds a flock lock on a file until released.
 class LockHolder {
-public:
+  public:
     LockHolder(const std::string& path, int lock) {
         int ready[2], release[2];
         if (pipe(ready) != 0 || pipe(release) != 0) throw std::runtime_error("pipe");
@@ -59,7 +59,7 @@ public:
         pid_ = -1;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int release_ = -1;
     bool locked_ = false;
@@ -93,8 +93,8 @@ TEST(CFileCause, AccessDeniedAndOtherErrorsFromTheSystem) {
         int osError;
         int cause;
     } cases[] = {
-        {EACCES, CFileException::accessDenied}, {EPERM, CFileException::accessDenied},
-        {EROFS, CFileException::accessDenied},  {EIO, CFileException::genericException},
+        {EACCES, CFileException::accessDenied},     {EPERM, CFileException::accessDenied},
+        {EROFS, CFileException::accessDenied},      {EIO, CFileException::genericException},
         {EMFILE, CFileException::genericException},
     };
     for (const Case& c : cases) {
@@ -159,16 +159,17 @@ TEST(CFileData, WritesReadsAndKeepsContentWithNoTruncate) {
         EXPECT_FALSE(file.IsOpen());
     }
     CFile keep;
-    ASSERT_TRUE(keep.Open(path.c_str(),
-                          CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
+    ASSERT_TRUE(
+        keep.Open(path.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
     char buffer[8] = {};
     EXPECT_EQ(keep.Read(buffer, sizeof(buffer)), 6u);
     EXPECT_STREQ(buffer, "abcdef");
 }
 
 TEST(CFileExceptionText, NamesTheFileAndTheCause) {
-    EXPECT_EQ(CFileException(CFileException::sharingViolation, EWOULDBLOCK, "/out/a.pdf").ErrorText(),
-              "A sharing violation occurred while accessing /out/a.pdf.");
+    EXPECT_EQ(
+        CFileException(CFileException::sharingViolation, EWOULDBLOCK, "/out/a.pdf").ErrorText(),
+        "A sharing violation occurred while accessing /out/a.pdf.");
     EXPECT_EQ(CFileException(CFileException::badPath, ENOENT, "/no/a.pdf").ErrorText(),
               "All or part of the path /no/a.pdf is invalid.");
     char shortBuffer[12];

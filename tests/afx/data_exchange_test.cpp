@@ -12,7 +12,7 @@ using afx::automation::GetControlText;
 using afx::automation::SetControlText;
 
 class DataExchangeTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dlg.Create(IDD_TEST)); }
     HWND window() const { return dlg.GetSafeHwnd(); }
     CTestDlg dlg;
@@ -94,10 +94,10 @@ TEST(ParseIntegerField, AcceptsOnlyWholeIntegers) {
         bool ok;
         int value;
     } cases[] = {
-        {"0", true, 0},        {" 12 ", true, 12},     {"-5", true, -5},
-        {"+7", true, 7},       {"\t3", true, 3},        {"2147483647", true, 2147483647},
-        {"", false, 0},        {"  ", false, 0},        {"-", false, 0},
-        {"12a", false, 0},     {"1.5", false, 0},       {"1 2", false, 0},
+        {"0", true, 0},           {" 12 ", true, 12}, {"-5", true, -5},
+        {"+7", true, 7},          {"\t3", true, 3},   {"2147483647", true, 2147483647},
+        {"", false, 0},           {"  ", false, 0},   {"-", false, 0},
+        {"12a", false, 0},        {"1.5", false, 0},  {"1 2", false, 0},
         {"2147483648", false, 0}, {"0x10", false, 0},
     };
     for (const Case& c : cases) {

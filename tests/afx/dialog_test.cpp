@@ -24,7 +24,9 @@ TEST(DialogLayout, DialogUnitsFollowTheTemplateFontMetrics) {
     QWidget* window = afx::detail::FromHandle(dlg.GetSafeHwnd());
     const QFontMetrics metrics(window->font());
     const int baseX =
-        (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+        (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 +
+         1) /
+        2;
     const int baseY = metrics.height();
     auto px = [](int units, int base, int per) { return (units * base + per / 2) / per; };
     EXPECT_EQ(window->width(), px(300, baseX, 4));
@@ -198,10 +200,10 @@ TEST(SafetyNet, AnExceptionInsideAModalLoopDoesNotEndIt) {
 
 // A window deleted by a handler of its own button must not take the button down under it.
 class SelfClosingDlg : public CTestDlg {
-public:
+  public:
     ~SelfClosingDlg() override = default;
 
-protected:
+  protected:
     void OnCloseMe() { delete this; }
     DECLARE_MESSAGE_MAP()
 };

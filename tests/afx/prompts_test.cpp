@@ -23,7 +23,7 @@ namespace {
 using namespace afx::automation;
 
 class WithRealWindows : public testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(afx::InstallWindowPresenters()); }
     void TearDown() override { afx::RemoveWindowPresenters(); }
 };
@@ -162,10 +162,10 @@ TEST_F(WithRealWindows, FileDialogIsARealWindowThatCanBeCancelled) {
 // typed path first, every event recorded.
 struct BrowserExtension {
     class Sub : public CWnd {
-    public:
+      public:
         BrowserExtension* owner = nullptr;
 
-    protected:
+      protected:
         void OnOK() { owner->OnBrowseOK(); }
         void OnEditChange() {
             CString text;

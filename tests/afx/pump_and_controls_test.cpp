@@ -25,7 +25,8 @@ void DoMessages() {
 TEST(MessagePump, DispatchesWhatIsPendingAndReturnsWithoutWaiting) {
     int ran = 0;
     QTimer::singleShot(0, [&] { ++ran; });
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ++ran; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { ++ran; }, Qt::QueuedConnection);
     bool late = false;
     QTimer::singleShot(60'000, [&] { late = true; });  // not due: the pump must not wait for it
     DoMessages();

@@ -15,7 +15,7 @@ namespace {
 using afx::automation::GetControlText;
 
 class StatusDlgTest : public testing::Test {
-protected:
+  protected:
     void TearDown() override {
         delete g_pStatusDlg;
         g_pStatusDlg = nullptr;
@@ -29,8 +29,8 @@ TEST_F(StatusDlgTest, OpensVisibleWithEveryFieldEmpty) {
     EXPECT_TRUE(g_pStatusDlg->IsWindowVisible());
     EXPECT_EQ(afx::automation::FindWindowByTemplate(IDD_STATUS_DIALOG), window);
     EXPECT_EQ(afx::automation::WindowCaption(window), "");
-    for (int id : {IDC_STATUS_FILE_NAME, IDC_STATUS_PAGE_START, IDC_STATUS_PAGE_END,
-                   IDC_STATUS_NOTE}) {
+    for (int id :
+         {IDC_STATUS_FILE_NAME, IDC_STATUS_PAGE_START, IDC_STATUS_PAGE_END, IDC_STATUS_NOTE}) {
         EXPECT_EQ(GetControlText(window, id), "") << "control " << id;
     }
     EXPECT_EQ(GetControlText(window, IDC_STATUS_STOP), "&Stop");

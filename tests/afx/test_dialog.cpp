@@ -2,34 +2,38 @@
 
 void RegisterTestTemplate() {
     static const bool registered = [] {
-        DialogTemplate t{.id = IDD_TEST,
-                         .caption = "Test Dialog",
-                         .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
-                         .cx = 300,
-                         .cy = 200};
-        auto add = [&t](ControlTemplate control) { t.controls.push_back(std::move(control)); };
-        add({.id = kGroup, .kind = ControlKind::GroupBox, .text = "Group", .x = 2, .y = 2, .cx = 296, .cy = 150});
-        add({.id = kLabel, .kind = ControlKind::Static, .text = "Label", .x = 7, .y = 10, .cx = 50, .cy = 8, .style = SS_RIGHT});
-        add({.id = kName, .kind = ControlKind::Edit, .x = 60, .y = 8, .cx = 100, .cy = 12, .style = ES_AUTOHSCROLL | WS_BORDER});
-        add({.id = kMessage, .kind = ControlKind::Edit, .x = 60, .y = 24, .cx = 100, .cy = 30,
-             .style = ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER});
-        add({.id = kPassword, .kind = ControlKind::Edit, .x = 60, .y = 58, .cx = 100, .cy = 12, .style = ES_PASSWORD});
-        add({.id = kReadOnly, .kind = ControlKind::Edit, .x = 60, .y = 72, .cx = 100, .cy = 12, .style = ES_READONLY});
-        add({.id = kCount, .kind = ControlKind::Edit, .x = 60, .y = 86, .cx = 40, .cy = 12});
-        add({.id = kEnabled, .kind = ControlKind::CheckBox, .text = "Enabled", .x = 60, .y = 100, .cx = 60, .cy = 10});
-        add({.id = kMode, .kind = ControlKind::ComboBox, .x = 170, .y = 8, .cx = 120, .cy = 100,
-             .style = CBS_DROPDOWN, .items = {kModes[0], kModes[1], kModes[2], kModes[3]}});
-        add({.id = kSorted, .kind = ControlKind::ComboBox, .x = 170, .y = 24, .cx = 120, .cy = 100,
-             .style = CBS_DROPDOWN | CBS_SORT, .items = {"beta", "Alpha", "gamma"}});
-        add({.id = kList, .kind = ControlKind::ListView, .x = 170, .y = 40, .cx = 120, .cy = 60, .style = LVS_REPORT});
-        add({.id = kApply, .kind = ControlKind::PushButton, .text = "&Apply", .x = 170, .y = 104, .cx = 50, .cy = 14});
-        add({.id = kLimit, .kind = ControlKind::Edit, .x = 110, .y = 86, .cx = 40, .cy = 12});
-        add({.id = kHidden, .kind = ControlKind::PushButton, .text = "Hidden", .x = 230, .y = 104, .cx = 50, .cy = 14, .hidden = true});
-        add({.id = kThrowStd, .kind = ControlKind::PushButton, .text = "Throw", .x = 7, .y = 130, .cx = 40, .cy = 14});
-        add({.id = kThrowFile, .kind = ControlKind::PushButton, .text = "File", .x = 50, .y = 130, .cx = 40, .cy = 14});
-        add({.id = kDisabled, .kind = ControlKind::PushButton, .text = "Off", .x = 95, .y = 130, .cx = 40, .cy = 14, .style = WS_DISABLED});
-        add({.id = IDOK, .kind = ControlKind::PushButton, .text = "OK", .x = 180, .y = 180, .cx = 50, .cy = 14, .style = BS_DEFPUSHBUTTON});
-        add({.id = IDCANCEL, .kind = ControlKind::PushButton, .text = "Cancel", .x = 240, .y = 180, .cx = 50, .cy = 14});
+        DialogTemplate t;
+        t.id = IDD_TEST;
+        t.caption = "Test Dialog";
+        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+        t.cx = 300;
+        t.cy = 200;
+        using K = ControlKind;
+        t.controls = {
+            MakeControl(kGroup, K::GroupBox, "Group", 2, 2, 296, 150),
+            MakeControl(kLabel, K::Static, "Label", 7, 10, 50, 8, SS_RIGHT),
+            MakeControl(kName, K::Edit, "", 60, 8, 100, 12, ES_AUTOHSCROLL | WS_BORDER),
+            MakeControl(kMessage, K::Edit, "", 60, 24, 100, 30,
+                        ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER),
+            MakeControl(kPassword, K::Edit, "", 60, 58, 100, 12, ES_PASSWORD),
+            MakeControl(kReadOnly, K::Edit, "", 60, 72, 100, 12, ES_READONLY),
+            MakeControl(kCount, K::Edit, "", 60, 86, 40, 12),
+            MakeControl(kEnabled, K::CheckBox, "Enabled", 60, 100, 60, 10),
+            MakeControl(kMode, K::ComboBox, "", 170, 8, 120, 100, CBS_DROPDOWN),
+            MakeControl(kSorted, K::ComboBox, "", 170, 24, 120, 100, CBS_DROPDOWN | CBS_SORT),
+            MakeControl(kList, K::ListView, "", 170, 40, 120, 60, LVS_REPORT),
+            MakeControl(kApply, K::PushButton, "&Apply", 170, 104, 50, 14),
+            MakeControl(kLimit, K::Edit, "", 110, 86, 40, 12),
+            MakeControl(kHidden, K::PushButton, "Hidden", 230, 104, 50, 14),
+            MakeControl(kThrowStd, K::PushButton, "Throw", 7, 130, 40, 14),
+            MakeControl(kThrowFile, K::PushButton, "File", 50, 130, 40, 14),
+            MakeControl(kDisabled, K::PushButton, "Off", 95, 130, 40, 14, WS_DISABLED),
+            MakeControl(IDOK, K::PushButton, "OK", 180, 180, 50, 14, BS_DEFPUSHBUTTON),
+            MakeControl(IDCANCEL, K::PushButton, "Cancel", 240, 180, 50, 14),
+        };
+        t.controls[8].items = {kModes[0], kModes[1], kModes[2], kModes[3]};
+        t.controls[9].items = {"beta", "Alpha", "gamma"};
+        t.controls[13].hidden = true;
         RegisterDialogTemplate(std::move(t));
         return true;
     }();

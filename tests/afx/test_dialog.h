@@ -12,22 +12,22 @@ inline constexpr UINT IDD_TEST = 9001;
 
 enum TestControl : int {
     kLabel = 100,
-    kName = 101,        // single-line edit, text
-    kMessage = 102,     // multi-line edit with Enter
-    kPassword = 103,    // masked edit
-    kReadOnly = 104,    // read-only edit
-    kCount = 105,       // int
-    kEnabled = 106,     // check box
-    kMode = 107,        // combo box, template list
-    kSorted = 108,      // sorted combo box
-    kList = 109,        // list view
-    kApply = 110,       // push button
-    kLimit = 111,       // int after kCount
+    kName = 101,      // single-line edit, text
+    kMessage = 102,   // multi-line edit with Enter
+    kPassword = 103,  // masked edit
+    kReadOnly = 104,  // read-only edit
+    kCount = 105,     // int
+    kEnabled = 106,   // check box
+    kMode = 107,      // combo box, template list
+    kSorted = 108,    // sorted combo box
+    kList = 109,      // list view
+    kApply = 110,     // push button
+    kLimit = 111,     // int after kCount
     kGroup = 112,
-    kHidden = 113,      // hidden button
-    kThrowStd = 114,    // handler throws std::runtime_error
-    kThrowFile = 115,   // handler throws CFileException*
-    kDisabled = 116,    // disabled button
+    kHidden = 113,     // hidden button
+    kThrowStd = 114,   // handler throws std::runtime_error
+    kThrowFile = 115,  // handler throws CFileException*
+    kDisabled = 116,   // disabled button
 };
 
 inline const char* const kModes[] = {"Next word as filename", "Page start as filename",
@@ -38,7 +38,7 @@ inline const char* const kModes[] = {"Next word as filename", "Page start as fil
 void RegisterTestTemplate();
 
 class CTestDlg : public CDialog {
-public:
+  public:
     CTestDlg() : CDialog(IDD_TEST) { RegisterTestTemplate(); }
 
     CString m_label = "Name:";
@@ -62,7 +62,7 @@ public:
     int initCalls = 0;
     bool swallowKeyA = false;
 
-protected:
+  protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
