@@ -132,9 +132,9 @@ int CComboBox::SelectString(int nStartAfter, LPCSTR text) {
 }
 
 DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
-    const DWORD old = m_extendedStyle;
-    m_extendedStyle = dwNewStyle;
+    const DWORD old = GetExtendedStyle();
     if (auto* table = As<QTableWidget>(m_hWnd)) {
+        table->setProperty("afxExtendedStyle", static_cast<uint>(dwNewStyle));
         table->setShowGrid((dwNewStyle & LVS_EX_GRIDLINES) != 0);
         table->horizontalHeader()->setSectionsMovable((dwNewStyle & LVS_EX_HEADERDRAGDROP) != 0);
         table->setSelectionBehavior((dwNewStyle & LVS_EX_FULLROWSELECT)
@@ -144,7 +144,10 @@ DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
     return old;
 }
 
-DWORD CListCtrl::GetExtendedStyle() const { return m_extendedStyle; }
+DWORD CListCtrl::GetExtendedStyle() const {
+    auto* table = As<QTableWidget>(m_hWnd);
+    return table ? table->property("afxExtendedStyle").toUInt() : 0;
+}
 
 int CListCtrl::InsertColumn(int nCol, LPCSTR heading, int, int nWidth) {
     auto* table = As<QTableWidget>(m_hWnd);

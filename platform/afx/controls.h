@@ -1,6 +1,7 @@
 // The control classes that a window binds to its controls with DDX_Control or makes with
 // CreateEx: CStatic, CEdit, CButton, CComboBox and CListCtrl. Each is a CWnd that adds the
-// operations of its kind; all of them are empty until bound to a control.
+// operations of its kind; all of them are empty until bound to a control, and none holds state
+// of its own beyond the control (GetDlgItem answers temporary objects of these classes).
 #pragma once
 
 #include "afx/cstring.h"
@@ -61,7 +62,4 @@ class CListCtrl : public CWnd {
     CString GetItemText(int nItem, int nSubItem) const;
     int GetItemCount() const;
     BOOL DeleteAllItems();
-
-  private:
-    DWORD m_extendedStyle = 0;
 };

@@ -1,11 +1,18 @@
 #include "afx/cwnd.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableWidget>
 #include <QWidget>
 #include <unordered_map>
 
+#include "afx/controls.h"
 #include "afx/data_exchange.h"
 #include "afx/exception.h"
 #include "afx/window_host.h"
@@ -18,16 +25,29 @@ namespace {
 
 constexpr const char* kCWndProperty = "afxCWnd";
 
-// Watches for the end of each window that has a CWnd bound to it.
+// Watches for the end of each window that has a CWnd bound to it. Never destroyed, so that
+// CWnd objects that outlive static destruction (the plug-in's globals) can still let go.
 std::unordered_map<const CWnd*, QMetaObject::Connection>& Watches() {
-    static std::unordered_map<const CWnd*, QMetaObject::Connection> watches;
-    return watches;
+    static auto* watches = new std::unordered_map<const CWnd*, QMetaObject::Connection>;
+    return *watches;
 }
 
 // CWnd objects made by FromHandle for windows that have none; each ends with its window.
 std::unordered_map<QWidget*, std::unique_ptr<CWnd>>& TemporaryWrappers() {
-    static std::unordered_map<QWidget*, std::unique_ptr<CWnd>> wrappers;
-    return wrappers;
+    static auto* wrappers = new std::unordered_map<QWidget*, std::unique_ptr<CWnd>>;
+    return *wrappers;
+}
+
+// A wrapper of the control's own class, so that GetDlgItem's answer may be used as one.
+std::unique_ptr<CWnd> MakeTemporaryWrapper(const QWidget* widget) {
+    if (qobject_cast<const QComboBox*>(widget)) return std::make_unique<CComboBox>();
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget)) {
+        return std::make_unique<CEdit>();
+    }
+    if (qobject_cast<const QAbstractButton*>(widget)) return std::make_unique<CButton>();
+    if (qobject_cast<const QTableWidget*>(widget)) return std::make_unique<CListCtrl>();
+    if (qobject_cast<const QLabel*>(widget)) return std::make_unique<CStatic>();
+    return std::make_unique<CWnd>();
 }
 
 CWnd* BoundCWnd(const QWidget* widget) {
@@ -62,7 +82,7 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     auto& wrappers = TemporaryWrappers();
     auto found = wrappers.find(widget);
     if (found != wrappers.end()) return found->second.get();
-    auto wrapper = std::make_unique<CWnd>();
+    auto wrapper = MakeTemporaryWrapper(widget);
     wrapper->m_hWnd = hWnd;
     CWnd* result = wrapper.get();
     wrappers.emplace(widget, std::move(wrapper));
@@ -75,6 +95,8 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     });
     return result;
 }
+
+CWnd* CWnd::GetSafeOwner(CWnd* pParent) { return pParent && pParent->m_hWnd ? pParent : nullptr; }
 
 void CWnd::Attach(HWND hWnd, bool owned) {
     QWidget* widget = afx::detail::FromHandle(hWnd);
@@ -295,7 +317,8 @@ BOOL CWnd::DestroyWindow() {
     if (!widget) return FALSE;
     const bool owned = m_ownsWindow;
     Detach();
-    if (owned) {
+    // Once the Qt application is gone its widgets cannot be deleted any more.
+    if (owned && afx::detail::HaveWidgets()) {
         widget->hide();
         // A window whose own signal is being handled further up the stack is deleted once the
         // event loop gets back to it.

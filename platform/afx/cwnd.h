@@ -31,7 +31,12 @@ class CWnd {
     HWND GetSafeHwnd() const { return m_hWnd; }
     // The CWnd attached to hWnd, or a temporary one that lives as long as the window; null for
     // a null handle.
+    // For a control, the temporary CWnd is of the control's class (CComboBox, CEdit, CButton,
+    // CListCtrl, CStatic), so GetDlgItem's answer may be cast to it.
     static CWnd* FromHandle(HWND hWnd);
+    // The window that owns a dialog made for pParent: pParent when it has a window, else none
+    // (the plug-in's framework has no main window of its own; such dialogs stand alone).
+    static CWnd* GetSafeOwner(CWnd* pParent = nullptr);
 
     // Moves data between the members and the controls: toward the members when
     // bSaveAndValidate is TRUE. Answers FALSE when a control's value was refused (the

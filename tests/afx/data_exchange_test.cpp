@@ -147,9 +147,22 @@ TEST_F(DataExchangeTest, SortedComboKeepsItsListInOrder) {
     sorted.UnsubclassWindow();
 }
 
+TEST_F(DataExchangeTest, GetDlgItemAnswersAnObjectOfTheControlSClass) {
+    auto* mode = dynamic_cast<CComboBox*>(dlg.GetDlgItem(kMode));
+    EXPECT_EQ(mode, &dlg.m_modeBox) << "a bound control answers its member";
+    auto* sorted = dynamic_cast<CComboBox*>(dlg.GetDlgItem(kSorted));
+    ASSERT_NE(sorted, nullptr);
+    EXPECT_EQ(sorted->GetCount(), 3);
+    EXPECT_NE(dynamic_cast<CEdit*>(dlg.GetDlgItem(kName)), nullptr);
+    EXPECT_NE(dynamic_cast<CButton*>(dlg.GetDlgItem(kEnabled)), nullptr);
+    EXPECT_NE(dynamic_cast<CStatic*>(dlg.GetDlgItem(kLabel)), nullptr);
+    EXPECT_EQ(dlg.GetDlgItem(kSorted), sorted) << "the same object while the control lives";
+}
+
 TEST_F(DataExchangeTest, ControlMembersAreBoundAndRebound) {
     EXPECT_EQ(dlg.GetDlgItem(kList), &dlg.m_list);
     dlg.m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT);
+    EXPECT_EQ(dlg.m_list.GetExtendedStyle(), 0x31u);
     EXPECT_EQ(dlg.m_list.InsertColumn(0, "Email", LVCFMT_LEFT, 230), 0);
     EXPECT_EQ(dlg.m_list.InsertColumn(1, "File", LVCFMT_LEFT, 230), 1);
     EXPECT_EQ(dlg.m_list.InsertItem(0, "a@example.com"), 0);

@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include "afx/automation.h"
+#include "afx/message_box_window.h"
 #include "afx/message_pump.h"
 #include "afx/window_host.h"
+#include "afx/window_presenters.h"
 #include "test_dialog.h"
 #include "win/ui_automation.h"
 
@@ -93,6 +95,38 @@ TEST(ModalDialog, EnterRunsTheDefaultButton) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_name, "typed");
+}
+
+TEST(ModalDialog, EnterInAMultiLineEditWithWantReturnMakesANewLine) {
+    CTestDlg dlg;
+    bool stillOpen = false;
+    InNextDialog([&](HWND window) {
+        CWnd::FromHandle(window)->GetDlgItem(kMessage)->SetFocus();
+        SendKey(window, VK_RETURN);
+        stillOpen = FindWindowByTemplate(IDD_TEST) == window;
+        PressButton(window, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dlg.m_message, "\r\n");
+}
+
+TEST(ModalDialog, AMessageBoxOfAHandlerRunsInsideTheDialogSLoop) {
+    ASSERT_TRUE(afx::InstallWindowPresenters());
+    CTestDlg dlg;
+    std::string question;
+    InNextDialog([&](HWND window) {
+        InNextDialog([&](HWND box) {
+            question = GetControlText(box, afx::detail::kMessageBoxTextId).value_or("");
+            PressButton(box, IDYES);
+        });
+        PressButton(window, kAsk);
+        PressButton(window, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    afx::RemoveWindowPresenters();
+    EXPECT_EQ(question, "Sure?");
+    EXPECT_EQ(dlg.askAnswer, IDYES);
 }
 
 TEST(ModalDialog, OkWithABadIntFieldPromptsAndStaysOpen) {

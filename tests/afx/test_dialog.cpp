@@ -28,6 +28,7 @@ void RegisterTestTemplate() {
             MakeControl(kThrowStd, K::PushButton, "Throw", 7, 130, 40, 14),
             MakeControl(kThrowFile, K::PushButton, "File", 50, 130, 40, 14),
             MakeControl(kDisabled, K::PushButton, "Off", 95, 130, 40, 14, WS_DISABLED),
+            MakeControl(kAsk, K::PushButton, "Ask", 140, 130, 40, 14),
             MakeControl(IDOK, K::PushButton, "OK", 180, 180, 50, 14, BS_DEFPUSHBUTTON),
             MakeControl(IDCANCEL, K::PushButton, "Cancel", 240, 180, 50, 14),
         };
@@ -46,6 +47,7 @@ ON_EN_CHANGE(kName, OnNameChange)
 ON_CBN_SELCHANGE(kMode, OnModeChange)
 ON_BN_CLICKED(kThrowStd, OnThrowStd)
 ON_BN_CLICKED(kThrowFile, OnThrowFile)
+ON_BN_CLICKED(kAsk, OnAsk)
 END_MESSAGE_MAP()
 
 void CTestDlg::DoDataExchange(CDataExchange* pDX) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "afx/afx_message_box.h"
 #include "afx/cfile.h"
 #include "afx/wnd.h"
 
@@ -28,6 +29,7 @@ enum TestControl : int {
     kThrowStd = 114,   // handler throws std::runtime_error
     kThrowFile = 115,  // handler throws CFileException*
     kDisabled = 116,   // disabled button
+    kAsk = 117,        // handler asks a yes/no question
 };
 
 inline const char* const kModes[] = {"Next word as filename", "Page start as filename",
@@ -61,6 +63,7 @@ class CTestDlg : public CDialog {
     int f1KeyDowns = 0;
     int initCalls = 0;
     bool swallowKeyA = false;
+    int askAnswer = 0;
 
   protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -70,6 +73,7 @@ class CTestDlg : public CDialog {
     void OnApply() { ++applyClicks; }
     void OnNameChange() { ++nameChanges; }
     void OnModeChange();
+    void OnAsk() { askAnswer = AfxMessageBox("Sure?", MB_YESNO | MB_ICONQUESTION); }
     void OnThrowStd() { throw std::runtime_error("Abort!! file 'x.pdf' is locked"); }
     void OnThrowFile() { throw new CFileException(CFileException::accessDenied, 13, "/out/a.pdf"); }
 
