@@ -1,5 +1,7 @@
-// AfxMessageBox: the framework's application message box, owned by the application's main
-// window, answered like every prompt through the automation queue (win/ui_automation.h).
+// AfxMessageBox: the framework's application message box with the application's caption. The
+// framework has no main window of its own, so the box stands alone. It is answered like every
+// prompt through the automation queue (win/ui_automation.h): a queued answer, the real window
+// when the presenters are installed (afx/window_presenters.h), or its default button.
 #pragma once
 
 #include "win/message_box.h"

@@ -47,7 +47,6 @@ win::automation::PromptAnswer PresentFileDialog(const win::automation::PromptReq
     dialog.setFileMode((ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     if (!(ofn.Flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (ofn.Flags & OFN_HIDEREADONLY) dialog.setOption(QFileDialog::ReadOnly, false);
     const QStringList filters = NameFilters(ofn.lpstrFilter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

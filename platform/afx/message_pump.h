@@ -1,9 +1,10 @@
 // The thread's message queue and pauses. PeekMessageA takes and dispatches every pending
-// message of the thread (Qt's pending events: input, painting, timers, deferred deletes) and
+// message of the thread (Qt's pending events: input, painting, due timers, queued calls) and
 // answers FALSE once the queue is empty; it never waits. So the plug-in's loop
 //   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) { TranslateMessage(&msg);
 //                                                          DispatchMessageA(&msg); }
-// dispatches everything pending and returns. Without a Qt application there is no queue.
+// dispatches everything pending and returns. The window and range filters are not used: every
+// message of the thread is taken. Without a Qt application there is no queue.
 #pragma once
 
 #include "afx/win_messages.h"
