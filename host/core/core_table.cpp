@@ -26,6 +26,11 @@ void Raise(ASErrorCode code) { throw ASException(code); }
 
 ASErrorCode GetExceptionErrorCode() { return acro::CurrentErrorCode(); }
 
+ASErrorCode RegisterErrorString(const char* text) {
+    if (text == nullptr) RaiseHostError("ASRegisterErrorString: no text given (NULL)");
+    return H().errors().CodeFor(text);
+}
+
 const char* GetErrorString(ASErrorCode code, char* buffer, ASInt32 length) {
     if (buffer == nullptr || length < 1) return buffer;
     return H().ErrorText(code, buffer, static_cast<std::size_t>(length));
@@ -76,6 +81,7 @@ const CoreHFT& CoreTable() {
         Raise,
         GetExceptionErrorCode,
         GetErrorString,
+        RegisterErrorString,
     };
     return table;
 }

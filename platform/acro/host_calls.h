@@ -76,6 +76,9 @@ inline ASErrorCode ASGetExceptionErrorCode() {
 inline const char* ASGetErrorString(ASErrorCode code, char* buffer, ASInt32 length) {
     return QB_ACRO_CALL(Core, ASGetErrorString)(code, buffer, length);
 }
+inline ASErrorCode ASRegisterErrorString(const char* text) {
+    return QB_ACRO_CALL(Core, ASRegisterErrorString)(text);
+}
 
 // ---- AcroSupport -----------------------------------------------------------------------------
 

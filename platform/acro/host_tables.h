@@ -64,6 +64,10 @@ struct CoreHFT {
     // Writes the text of `code` into `buffer` (at most `length` bytes with the NUL, never cutting
     // a UTF-8 sequence) and returns `buffer`. Unknown codes get a text saying so. Never raises.
     const char* (*ASGetErrorString)(ASErrorCode code, char* buffer, ASInt32 length);
+    // The code of a plug-in's own error text (registered on first use; the same text gives the
+    // same code), for raising a failure the plug-in found itself through the host's frames.
+    // NULL text raises.
+    ASErrorCode (*ASRegisterErrorString)(const char* text);
 };
 
 // ---- AcroSupport: paths and files --------------------------------------------------------------

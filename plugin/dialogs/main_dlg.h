@@ -6,6 +6,7 @@
 #include "acro/as_types.h"
 #include "afx/cstring.h"
 #include "afx/wnd.h"
+#include "mail/email_list_dlg.h"
 
 class CEmailStatusDlg;
 
@@ -41,6 +42,9 @@ public:
     // VirtualStore texts set by every load of a parameter file.
     CString m_virtualStoreDir;
     CString m_virtualStoreBase;
+
+    // The confirmation list of the e-mail phase, holder of the run's e-mail records.
+    CEmailListDlg m_emailList;
 
     // The sending status window of a run's e-mail phase, or null.
     CEmailStatusDlg* m_pEmailStatus = nullptr;

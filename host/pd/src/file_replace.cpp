@@ -1,5 +1,7 @@
 #include "file_replace.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,20 @@ Error writeFailed(const std::string& path, const std::string& what) {
     return Error{ErrorKind::WriteFailed, "cannot save " + path + ": " + what};
 }
 
+// A target that another program holds locked is in use: like the home platform, the host does
+// not replace a file that is open elsewhere. Answers "" or why the file cannot be replaced; on
+// success `lockFd` keeps the target locked (or -1 when there is no target) until the rename.
+std::string lockTarget(const std::string& path, int& lockFd) {
+    lockFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (lockFd < 0) return "";
+    if (flock(lockFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close(lockFd);
+        lockFd = -1;
+        return "the file is in use by another program";
+    }
+    return "";
+}
+
 }  // namespace
 
 Status replaceFile(const std::string& path, const std::function<std::string(FILE*)>& write) {
@@ -60,9 +76,12 @@ Status replaceFile(const std::string& path, const std::function<std::string(FILE
     if (failure.empty() && std::fflush(file) != 0) failure = std::strerror(errno);
     if (failure.empty() && fchmod(fd, 0666 & ~currentUmask()) != 0) failure = std::strerror(errno);
     if (std::fclose(file) != 0 && failure.empty()) failure = std::strerror(errno);
+    int lockFd = -1;
+    if (failure.empty()) failure = lockTarget(path, lockFd);
     if (failure.empty() && std::rename(temp.c_str(), path.c_str()) != 0) {
         failure = std::strerror(errno);
     }
+    if (lockFd >= 0) close(lockFd);
     if (!failure.empty()) {
         unlink(temp.c_str());
         return writeFailed(path, failure);

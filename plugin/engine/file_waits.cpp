@@ -1,0 +1,178 @@
+#include "engine/file_waits.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "acro/host_calls.h"
+#include "afx/cfile.h"
+#include "afx/message_pump.h"
+#include "dialogs/main_dlg.h"
+#include "dialogs/status_dlg.h"
+#include "engine/run_state.h"
+#include "engine/text_util.h"
+#include "engine/viewer_helpers.h"
+#include "win/file_system.h"
+#include "win/write_access.h"
+
+namespace {
+
+constexpr const char* kLargeFileNote =
+    "Please note that large source pdf's greater than 10,000 pages will take longer to split than "
+    "smaller batches of pdf's. e.g. 2 x 5000";
+
+// How one wait tries its file: answers whether it opened; fills the cause when not.
+using FileProbe = bool (*)(const char* path, CFileException& error);
+
+bool OpenForReading(const char* path, CFileException& error) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &error)) return false;
+    file.Close();
+    return true;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// An existing target is opened for writing without being created or emptied, so a lock on it
+// still shows as a sharing violation and its content survives a save that fails later; a new
+// target only needs a folder that accepts a new file.
+bool OpenForWriting(const char* path, CFileException& error) {
+    struct stat st {};
+    if (stat(path, &st) == 0) {
+        CFile file;
+        if (!file.Open(path, CFile::modeWrite | CFile::shareDenyNone, &error)) return false;
+        file.Close();
+        return true;
+    }
+    const std::string target = path;
+    const auto slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash ? slash : 1);
+    const bool folderExists = IsFolder(folder);
+    if (folderExists && HasDirectoryWriteAccess(folder.c_str())) return true;
+    error.m_cause = folderExists ? CFileException::accessDenied : CFileException::badPath;
+    error.m_lOsError = folderExists ? EACCES : ENOENT;
+    error.m_strFileName = path;
+    return false;
+}
+
+bool CanClearByWaiting(int cause) {
+    return cause != CFileException::badPath && cause != CFileException::accessDenied;
+}
+
+void ShowNote(const std::string& note) {
+    if (!g_pStatusDlg) return;
+    char text[256];
+    CopyToBuffer(text, note);
+    g_pStatusDlg->m_note = text;
+    g_pStatusDlg->UpdateData(FALSE);
+    DoMsgs();
+}
+
+// Polls until the file passes `probe`, the file-ready flag is set from outside, the cause
+// cannot clear, or the time limit passes. Answers the cause of the last failed try (0 when the
+// wait ended by success or from outside).
+int WaitForFile(const char* path, FileProbe probe, const char* waitingText) {
+    g_fileReady = 0;
+    const auto start = std::chrono::steady_clock::now();
+    int cause = 0;
+    while (!g_fileReady) {
+        CFileException error;
+        std::string note;
+        try {
+            if (probe(path, error)) {
+                g_fileReady = 1;
+                cause = 0;
+                note = kLargeFileNote;
+            } else {
+                cause = error.m_cause;
+                char text[1536];
+                std::snprintf(text, sizeof text, waitingText, path, std::to_string(cause).c_str());
+                note = text;
+            }
+            ShowNote(note);
+        } catch (CException* failure) {  // a failure while closing: the pass goes on
+            failure->Delete();
+        }
+        Sleep(50);
+        DoMsgs();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (!g_fileReady && (!CanClearByWaiting(cause) ||
+                             waited >= std::chrono::milliseconds(FileWaitLimitMilliseconds())))
+            break;
+    }
+    return g_fileReady ? 0 : cause;
+}
+
+std::string CauseText(int cause) {
+    switch (cause) {
+        case CFileException::badPath: return "its folder does not exist";
+        case CFileException::fileNotFound: return "the file was not found";
+        case CFileException::accessDenied: return "access is denied";
+        case CFileException::sharingViolation: return "the file is in use by another program";
+        default: return "the file cannot be opened (cause " + std::to_string(cause) + ")";
+    }
+}
+
+int g_lastWriteWaitCause = 0;
+
+}  // namespace
+
+bool FileExists(const char* path) {
+    if (!path || IsFolder(path)) return false;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+int FileWaitLimitMilliseconds() {
+    if (const char* seconds = std::getenv("QB_FILE_WAIT_SECONDS")) {
+        const double value = std::atof(seconds);
+        if (value > 0) return static_cast<int>(value * 1000);
+    }
+    return 30000;
+}
+
+void CMainDlg::WaitForFileRead(const char* path) {
+    WaitForFile(path, OpenForReading, "Waiting for file system to open file: %s, file in use! %s");
+}
+
+void CMainDlg::WaitForFileWrite(const char* path) {
+    g_lastWriteWaitCause =
+        WaitForFile(path, OpenForWriting, "Waiting for file system to write to file: %s, file in use! %s");
+}
+
+int CMainDlg::SavePDDoc(PDDoc doc, const char* path) {
+    // An existing output is not deleted first: the host's save replaces it whole, so a save that
+    // fails leaves the old file as it was.
+    ASFileSys fileSys = ASGetDefaultFileSys();
+    ASPathName pathName = nullptr;
+    ASErrorCode failed = 0;
+    DURING
+        pathName = ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), path, nullptr);
+        WaitForFileWrite(path);
+        if (g_lastWriteWaitCause != 0) {
+            const std::string reason = std::string("cannot write ") + path + ": " + CauseText(g_lastWriteWaitCause);
+            ASRaise(ASRegisterErrorString(reason.c_str()));
+        }
+        PDDocSave(doc, PDSaveFull, pathName, fileSys, nullptr, nullptr);
+        PDDocClose(doc);
+    HANDLER
+        failed = ERRORCODE;
+        char error[256] = {};
+        ASGetErrorString(failed, error, 255);
+        char message[1536];
+        std::snprintf(message, sizeof message, "Abort!! Save Error message: %s, file: '%s'", error, path);
+        AVAlertNote(message);
+    END_HANDLER
+    if (pathName) ASFileSysReleasePath(fileSys, pathName);
+    if (failed) ASRaise(failed);
+    return 1;
+}

@@ -1,0 +1,165 @@
+#include "engine/page_extraction.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "acro/host_calls.h"
+#include "afx/message_pump.h"
+#include "dialogs/main_dlg.h"
+#include "engine/file_waits.h"
+#include "engine/modes.h"
+#include "engine/reports.h"
+#include "engine/run_state.h"
+#include "engine/text_util.h"
+#include "engine/viewer_helpers.h"
+#include "mail/email_settings_dlg.h"
+#include "win/memory_status.h"
+
+namespace {
+
+bool IsRestOfLineMode() {
+    return std::strcmp(g_szFilenameMode, kFilenameModeNames[e_name_rest_of_line]) == 0 ||
+           std::strcmp(g_szFilenameMode, kFilenameModeNames[e_name_rest_of_line_next_page]) == 0;
+}
+
+// In the unique modes a range whose name equals the previous one replaces the previous
+// output with the merged range.
+bool RepeatsPreviousName() {
+    const bool unique = lAquireType == e_from_to_nextu_position || (lAquireType == e_from_to_nextu && IsRestOfLineMode());
+    return unique && (std::strcmp(g_szBuf, g_szLastBuf2) == 0 || std::strcmp(szOutFilenameLine, g_szLastBuf2) == 0);
+}
+
+void AlertWithError(const char* format, ASErrorCode code, const char* file = nullptr) {
+    char error[256] = {};
+    ASGetErrorString(code, error, 255);
+    char message[1536];
+    std::snprintf(message, sizeof message, format, error, file);
+    AVAlertNote(message);
+}
+
+PDInsertFlags InsertFlags(int keepBookmarks) { return keepBookmarks ? PDInsertBookmarks : 0; }
+
+// Copies every page of the existing output file into `newDoc`. False, after the alert
+// "Can't open file: ", when the file cannot be opened or read: the caller then leaves it alone.
+bool TakeExistingPages(PDDoc newDoc, const char* outFile, int keepBookmarks) {
+    ASFileSys fileSys = ASGetDefaultFileSys();
+    bool taken = false;
+    DURING
+        ASPathName path = ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), outFile, nullptr);
+        AVDoc view = AVDocOpenFromFile(path, fileSys, nullptr);
+        ASFileSysReleasePath(fileSys, path);
+        if (view) {
+            DURING
+                PDDocInsertPages(newDoc, PDBeforeFirstPage, AVDocGetPDDoc(view), 0, PDAllPages,
+                                 InsertFlags(keepBookmarks), nullptr, nullptr, nullptr, nullptr);
+                taken = true;
+            HANDLER
+            END_HANDLER
+            AVDocClose(view, false);
+        }
+    HANDLER
+        taken = false;
+    END_HANDLER
+    if (!taken) AVAlertNote((std::string("Can't open file: ") + outFile).c_str());
+    return taken;
+}
+
+}  // namespace
+
+short CMainDlg::ExtractPages(char* outFile, int start, int end) {
+    const int first = start + g_nRunOffsetFirst;
+    g_bNameTaken = 0;
+    g_bFirstWord = 1;
+    if (!(CurrentAVDoc = AVAppGetActiveDoc())) return -1;
+    if (!(CurrentPDDoc = AVDocGetPDDoc(CurrentAVDoc))) return -2;
+    short result = 1;
+
+    // A merged range of the unique modes already holds the pages of the earlier output:
+    // it replaces that output instead of being appended to it.
+    const bool appending = ALWAYSAPPEND == 1 && FileExists(outFile) && !RepeatsPreviousName();
+    PDDoc newDoc = PDDocCreate();
+    const bool written = !appending || TakeExistingPages(newDoc, outFile, m_bookmarks);
+
+    if (written) {
+        DURING
+            UpdateProgress(this, FILENAME, first + 1, end + 1);
+            DURING
+                PDDocInsertPages(newDoc, appending ? PDLastPage : PDBeforeFirstPage, CurrentPDDoc, first,
+                                 end - first + 1, InsertFlags(m_bookmarks), nullptr, nullptr, nullptr, nullptr);
+            HANDLER
+                AlertWithError("Extract Pages Abort!! Error message: %s", ERRORCODE);
+            END_HANDLER
+        HANDLER
+            const ASErrorCode code = ERRORCODE;
+            AlertWithError("Abort!! Extract Error message: %s, file: '%s'", code, outFile);
+            PDDocClose(newDoc);
+            ASRaise(code);
+        END_HANDLER
+        DURING
+            SavePDDoc(newDoc, outFile);
+        HANDLER
+            const ASErrorCode code = ERRORCODE;
+            PDDocClose(newDoc);
+            ASRaise(code);
+        END_HANDLER
+        WaitForFileRead(outFile);
+    } else {
+        PDDocClose(newDoc);
+        ForgetLastReportLines();
+    }
+
+    if (IsRestOfLineMode()) {
+        const char* path = AquireFilename(szOutFilenameLine);
+        if (path != outFile) CopyToBuffer(outFile, 1024, path);
+    }
+    if (szOutFilenameLine[0] != '\0') CopyToBuffer(g_szBuf, szOutFilenameLine);
+
+    if (written) {
+        const bool repeated = RepeatsPreviousName();
+        if (repeated) {
+            if (g_nOutputFiles > 0) --g_nOutputFiles;
+            if (g_nExtractsSinceReopen > 0) --g_nExtractsSinceReopen;
+        }
+        WriteReportLines(first + 1, end + 1, g_szBuf, outFile, repeated);
+        if (g_emailSettings.EMAILENABLE == 1) {
+            if (EmailListRecord* record = FindEmailRecord(m_emailList, outFile))
+                record->endPage = end + 1;
+            else
+                AddEmailRecord(m_emailList, first + 1, end + 1, g_szBuf, outFile);
+        }
+    }
+    if (IsRestOfLineMode()) CopyToBuffer(g_szBuf, szOutFilenameLine);
+
+    if (written) {
+        ++g_nOutputFiles;
+        ++g_nExtracts;
+        ++g_nExtractsSinceReopen;
+        if (g_nExtractsSinceReopen > kReopenAfterExtractions && g_nPages > kReopenMinimumPages) {
+            MEMORYSTATUS memory;
+            GlobalMemoryStatus(&memory);
+            if (memory.dwAvailPhys < kLowMemoryBytes) {
+                CloseCurrentAVDoc();
+                PDDocClose(CurrentPDDoc);
+                Sleep(500);
+                g_docOpened = 0;
+                OpenAVDoc(FILENAME);
+                for (int polls = 0; !g_docOpened && polls < 400; ++polls) Sleep(50);
+                Sleep(5000);
+                if (!(CurrentAVDoc = AVAppGetActiveDoc())) {
+                    AVAlertNote("Error opening active doc");
+                    return 0;
+                }
+                if (!(CurrentPDDoc = AVDocGetPDDoc(CurrentAVDoc))) {
+                    AVAlertNote("Error opening PDDoc");
+                    return 0;
+                }
+                g_nExtractsSinceReopen = 1;
+            }
+        }
+    }
+    std::memset(szOutFilenameLine, 0, sizeof szOutFilenameLine);
+    outFile[0] = '\0';
+    DoMsgs();
+    return result;
+}

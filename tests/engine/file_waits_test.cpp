@@ -1,0 +1,130 @@
+// The save and the waits for files: the notes they show, the causes that end a wait, and a
+// file that another program holds.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "afx/cfile.h"
+#include "dialogs/status_dlg.h"
+#include "engine/file_waits.h"
+#include "engine/run_state.h"
+#include "engine/viewer_helpers.h"
+#include "engine_host.h"
+#include "file_bytes.h"
+
+namespace {
+
+class FileWaitTest : public qbtest::EngineHostTest {};
+
+TEST_F(FileWaitTest, FileExistsOnlyForReadableFiles) {
+    qbtest::WriteFileBytes(scratch_ / "f.pdf", "x");
+    EXPECT_TRUE(FileExists((scratch_ / "f.pdf").c_str()));
+    EXPECT_FALSE(FileExists(scratch_.path().c_str()));
+    EXPECT_FALSE(FileExists((scratch_ / "none.pdf").c_str()));
+}
+
+TEST_F(FileWaitTest, AFileThatOpensAtOnceEndsTheWaitAfterOnePause) {
+    qbtest::WriteFileBytes(scratch_ / "f.pdf", "content");
+    const auto start = std::chrono::steady_clock::now();
+    dlg.WaitForFileWrite((scratch_ / "f.pdf").c_str());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_EQ(g_fileReady, 1);
+    EXPECT_EQ(qbtest::ReadFileBytes(scratch_ / "f.pdf"), "content") << "the write wait empties nothing";
+    dlg.WaitForFileRead((scratch_ / "f.pdf").c_str());
+    EXPECT_EQ(g_fileReady, 1);
+}
+
+TEST_F(FileWaitTest, CausesThatCannotClearEndTheWaitAtOnce) {
+    const auto start = std::chrono::steady_clock::now();
+    dlg.WaitForFileWrite((scratch_ / "missing/f.pdf").c_str());
+    const std::string denied = scratch_ / "denied.pdf";
+    qbtest::WriteFileBytes(denied, "x");
+    afx::testing::InjectFileOpenError(denied, EACCES);
+    dlg.WaitForFileWrite(denied.c_str());
+    dlg.WaitForFileRead(denied.c_str());
+    afx::testing::ClearInjectedFileOpenErrors();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(g_fileReady, 0);
+}
+
+TEST_F(FileWaitTest, AHeldFileIsWaitedForUntilItsHolderLetsGo) {
+    const std::string held = scratch_ / "held.pdf";
+    qbtest::WriteFileBytes(held, "x");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open(held.c_str(), O_RDONLY);
+        flock(fd, LOCK_EX);
+        (void)write(ready[1], "1", 1);
+        usleep(400 * 1000);
+        _exit(0);
+    }
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    g_pStatusDlg = new CStatusDlg();
+    const auto start = std::chrono::steady_clock::now();
+    dlg.WaitForFileWrite(held.c_str());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(g_fileReady, 1);
+    EXPECT_EQ(g_pStatusDlg->m_note.str().rfind("Please note that large source pdf's", 0), 0u);
+    CloseStatusDialog();
+    EXPECT_EQ(g_pStatusDlg, nullptr);
+    CloseStatusDialog();
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+TEST_F(FileWaitTest, TheWaitingNoteNamesThePathAndTheCause) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "0.2");
+    const std::string held = scratch_ / "held.pdf";
+    qbtest::WriteFileBytes(held, "x");
+    afx::testing::InjectFileOpenError(held, EWOULDBLOCK);
+    g_pStatusDlg = new CStatusDlg();
+    dlg.WaitForFileRead(held.c_str());
+    afx::testing::ClearInjectedFileOpenErrors();
+    EXPECT_EQ(g_pStatusDlg->m_note.str(), "Waiting for file system to open file: " + held + ", file in use! 11");
+    CloseStatusDialog();
+}
+
+TEST_F(FileWaitTest, ASaveIntoAHeldFileFailsWithTheSaveAlertAndKeepsTheOldFile) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "0.3");
+    const std::string held = scratch_ / "held.pdf";
+    qbtest::WriteFileBytes(held, "old");
+    const int fd = open(held.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    // The lock is this process's own: a second descriptor of it conflicts all the same.
+    const std::string source = WriteTextPdf("s.pdf", 1);
+    OpenSource(source);
+    PDDoc doc = PDDocCreate();
+    PDDocInsertPages(doc, PDBeforeFirstPage, CurrentPDDoc, 0, 1, 0, nullptr, nullptr, nullptr, nullptr);
+    ASErrorCode raised = 0;
+    DURING
+        dlg.SavePDDoc(doc, held.c_str());
+    HANDLER
+        raised = ERRORCODE;
+    END_HANDLER
+    close(fd);
+    EXPECT_NE(raised, 0);
+    EXPECT_EQ(qbtest::ReadFileBytes(held), "old");
+    ASSERT_FALSE(PromptTexts().empty());
+    EXPECT_EQ(PromptTexts().back().rfind("Abort!! Save Error message: ", 0), 0u);
+    EXPECT_NE(PromptTexts().back().find("file: '" + held + "'"), std::string::npos);
+    PDDocClose(doc);
+}
+
+TEST_F(FileWaitTest, OpenAVDocOfAMissingFile) {
+    EXPECT_EQ(OpenAVDoc((scratch_ / "none.pdf").c_str()), 0);
+    EXPECT_EQ(PromptTexts(), (std::vector<std::string>{"Can't open file: " + scratch_ / "none.pdf"}));
+    EXPECT_EQ(OpenAVDoc(WriteTextPdf("one.pdf", 1).c_str()), 1);
+    CloseCurrentAVDoc();
+    EXPECT_EQ(AVAppGetActiveDoc(), nullptr);
+    DoMsgs();
+}
+
+}  // namespace

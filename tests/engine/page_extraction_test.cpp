@@ -1,0 +1,242 @@
+// Page extraction against the in-process host: page ranges with OFFSETFIRST, appending,
+// bookmarks, repeated names, e-mail records, save failures and the low-memory reopen; and the
+// reports of a small run byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+
+#include "engine/file_waits.h"
+#include "engine/modes.h"
+#include "engine/reports.h"
+#include "engine/run_state.h"
+#include "engine_host.h"
+#include "file_bytes.h"
+#include "dialogs/report_options_dlg.h"
+#include "mail/email_settings_dlg.h"
+#include "qbhost/pd/document.h"
+#include "win/memory_status.h"
+
+namespace {
+
+using qbtest::EngineHostTest;
+
+class ExtractionTest : public EngineHostTest {
+protected:
+    void SetUp() override {
+        EngineHostTest::SetUp();
+        source = WriteTextPdf("source.pdf", 6);
+        OpenSource(source);
+        std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_next_word]);
+    }
+    // Names a range like the matcher does and extracts it.
+    short Extract(const char* name, int start, int end) {
+        std::strcpy(g_szBuf, name);
+        lStartPage = start;
+        lEndPage = end;
+        return dlg.ExtractPages(dlg.AquireFilename(g_szBuf), start, end);
+    }
+    std::string Output(const std::string& name) { return scratch_ / ("extract_" + name + ".pdf"); }
+
+    std::string source;
+};
+
+TEST_F(ExtractionTest, OffsetFirstLeavesOutTheFirstPagesOfTheRange) {
+    g_nRunOffsetFirst = 2;
+    ASSERT_EQ(Extract("A", 0, 4), 1);
+    EXPECT_EQ(FirstWords(Output("A")), (std::vector<std::string>{"page3", "page4", "page5"}));
+    EXPECT_EQ(g_nOutputFiles, 1);
+    EXPECT_EQ(g_nExtracts, 1);
+    EXPECT_STREQ(g_szOutPath, "") << "the output buffer is emptied";
+    EXPECT_EQ(g_bFirstWord, 1);
+}
+
+TEST_F(ExtractionTest, NoActiveViewOrDocument) {
+    host().views().CloseAll();
+    EXPECT_EQ(Extract("A", 0, 0), -1);
+    EXPECT_FALSE(FileExists(Output("A").c_str()));
+}
+
+TEST_F(ExtractionTest, AppendingPutsTheRangeAfterTheExistingPages) {
+    dlg.ALWAYSAPPEND = 1;
+    Extract("A", 0, 0);
+    Extract("A", 3, 4);
+    EXPECT_EQ(FirstWords(Output("A")), (std::vector<std::string>{"page1", "page4", "page5"}));
+    EXPECT_EQ(AVAppGetActiveDoc(), CurrentAVDoc) << "the source stays the document in view";
+}
+
+TEST_F(ExtractionTest, AnExistingOutputThatCannotBeOpenedIsLeftAloneWhenAppending) {
+    dlg.ALWAYSAPPEND = 1;
+    qbtest::WriteFileBytes(Output("A"), "not a pdf");
+    g_nWrittenRep = 40;
+    Extract("A", 0, 0);
+    EXPECT_EQ(qbtest::ReadFileBytes(Output("A")), "not a pdf");
+    EXPECT_EQ(g_nOutputFiles, 0);
+    EXPECT_EQ(g_nWrittenRep, 0);
+    ASSERT_EQ(PromptTexts().size(), 1u);
+    EXPECT_EQ(PromptTexts()[0], "Can't open file: " + Output("A"));
+}
+
+TEST_F(ExtractionTest, KeepBookmarksBringsTheBookmarksOfTheCopiedPages) {
+    qbfixtures::Spec spec;
+    for (int n = 1; n <= 4; ++n) spec.pages.push_back(qbtest::PageWithLines({"p" + std::to_string(n)}));
+    spec.bookmarks = {{"First", false, 0}, {"Third", false, 2}};
+    const std::string marked = WritePdf("marked.pdf", spec);
+    host().views().CloseAll();
+    OpenSource(marked);
+    for (int keep : {0, 1}) {
+        dlg.m_bookmarks = keep;
+        Extract(keep ? "kept" : "dropped", 2, 3);
+        auto doc = qbhost::pd::Document::open(Output(keep ? "kept" : "dropped"));
+        ASSERT_TRUE(doc.ok());
+        auto outline = (*doc)->outline();
+        ASSERT_TRUE(outline.ok());
+        ASSERT_EQ((*outline)->children.size(), keep ? 1u : 0u);
+        if (keep) EXPECT_EQ((*outline)->children[0].title, "Third");
+    }
+}
+
+TEST_F(ExtractionTest, ARepeatedNameInTheUniqueModeReplacesTheLastReportLine) {
+    dlg.ALWAYSAPPEND = 1;  // a merged range replaces its earlier output, never appends to it
+    lAquireType = e_from_to_nextu_position;
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
+    ASSERT_TRUE(FormReportPaths(dlg));
+    ASSERT_TRUE(CreateReports(dlg));
+    Extract("A", 0, 1);
+    std::strcpy(g_szLastBuf2, "A");
+    Extract("A", 0, 3);
+    WriteReportClosingCounts();
+    CloseReports();
+    EXPECT_EQ(g_nOutputFiles, 1);
+    EXPECT_EQ(FirstWords(Output("A")), (std::vector<std::string>{"page1", "page2", "page3", "page4"}));
+    const std::string report = qbtest::ReadFileBytes(g_szReportTxt);
+    EXPECT_EQ(report.find("Page: 1  - 2 "), std::string::npos);
+    EXPECT_NE(report.find("Page: 1  - 4 "), std::string::npos);
+    EXPECT_NE(report.find("\t1 PDF file(s)\r\n"), std::string::npos);
+}
+
+TEST_F(ExtractionTest, EmailRecordsOnePerOutputFile) {
+    g_emailSettings.EMAILENABLE = 1;
+    g_nRunOffsetFirst = 1;
+    Extract("A", 0, 1);
+    Extract("B", 2, 3);
+    Extract("A", 4, 5);
+    ASSERT_EQ(g_nEmailRecords, 2);
+    EXPECT_EQ(dlg.m_emailList.m_records[0].outFile, Output("A"));
+    EXPECT_EQ(dlg.m_emailList.m_records[0].startPage, 2);
+    EXPECT_EQ(dlg.m_emailList.m_records[0].endPage, 6);
+    EXPECT_EQ(dlg.m_emailList.m_records[0].matchText, "A");
+    EXPECT_EQ(dlg.m_emailList.m_records[1].outFile, Output("B"));
+
+    // Paths longer than the record's old 254 characters are kept whole.
+    const std::string deep = scratch_ / std::string(200, 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    dlg.OUTPUTDIR = deep.c_str();
+    dlg.PREFIXFILENAME = std::string(60, 'p').c_str();
+    Extract("C", 0, 1);
+    ASSERT_EQ(g_nEmailRecords, 3);
+    EXPECT_GT(dlg.m_emailList.m_records[2].outFile.size(), 254u);
+    EXPECT_TRUE(FileExists(dlg.m_emailList.m_records[2].outFile.c_str()));
+}
+
+TEST_F(ExtractionTest, ASaveThatFailsRaisesToTheCallerAndWritesNothing) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "1");
+    dlg.OUTPUTDIR = (scratch_ / "missing").c_str();
+    ASErrorCode raised = 0;
+    DURING
+        Extract("A", 0, 0);
+    HANDLER
+        raised = ERRORCODE;
+    END_HANDLER
+    EXPECT_NE(raised, 0);
+    EXPECT_EQ(g_nOutputFiles, 0);
+    ASSERT_EQ(PromptTexts().size(), 1u);
+    EXPECT_EQ(PromptTexts()[0].rfind("Abort!! Save Error message: ", 0), 0u) << PromptTexts()[0];
+    EXPECT_NE(PromptTexts()[0].find("file: '" + scratch_ / "missing/extract_A.pdf'"), std::string::npos);
+}
+
+TEST_F(ExtractionTest, LowMemoryOnALargeSourceClosesAndReopensIt) {
+    // The plug-in's document-opened handler sets the flag the reopen waits for.
+    ASCallback opened = ASCallbackCreate(testExtension(), +[](AVDoc, ASErrorCode, void*) { g_docOpened = 1; });
+    AVAppRegisterNotification(AVDocDidOpenNSEL, testExtension(), opened, nullptr);
+    win::testing::SetAvailablePhysicalMemory(39ull << 20);
+    g_nPages = 1001;
+    g_nExtractsSinceReopen = 100;
+    const AVDoc before = CurrentAVDoc;
+    ASSERT_EQ(Extract("A", 0, 0), 1);
+    win::testing::SetAvailablePhysicalMemory(std::nullopt);
+    EXPECT_NE(CurrentAVDoc, before);
+    EXPECT_EQ(CurrentAVDoc, AVAppGetActiveDoc());
+    EXPECT_EQ(g_nExtractsSinceReopen, 1);
+    EXPECT_EQ(g_docOpened, 1);
+    Extract("B", 1, 1);
+    EXPECT_EQ(g_nExtractsSinceReopen, 2);
+    EXPECT_EQ(FirstWords(Output("B")), (std::vector<std::string>{"page2"}));
+}
+
+// The reports of a small run, byte for byte against golden files (the date, the time and the
+// scratch folder masked).
+std::string Masked(std::string text, const std::string& folder) {
+    text = std::regex_replace(text, std::regex("\\d\\d/\\d\\d/\\d\\d"), "MM/DD/YY");
+    text = std::regex_replace(text, std::regex("\\d\\d:\\d\\d:\\d\\d"), "HH:MM:SS");
+    std::string::size_type at;
+    while ((at = text.find(folder)) != std::string::npos) text.replace(at, folder.size(), "<dir>");
+    return text;
+}
+
+TEST_F(ExtractionTest, ReportsOfASmallRunAsTheGoldenFiles) {
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
+    dlg.FINDSTRING = "page";
+    dlg.FILENAME = "/documents/statements/source-of-a-small-run.pdf";  // the report names come from it
+    ASSERT_TRUE(FormReportPaths(dlg));
+    EXPECT_EQ(std::string(g_szReportTxt), scratch_ / "source-of-a-small-run_report.txt");
+    ASSERT_TRUE(CreateReports(dlg));
+    Extract("abc", 0, 2);
+    Extract("Acme, \"Ltd\"", 3, 5);
+    WriteReportClosingCounts();
+    CloseReports();
+    EXPECT_EQ(Masked(qbtest::ReadFileBytes(g_szReportTxt), scratch_.path()),
+              qbtest::ReadFileBytes(qbtest::TestDataPath("reports/small_run_report.txt")));
+    EXPECT_EQ(Masked(qbtest::ReadFileBytes(g_szReportCsv), scratch_.path()),
+              qbtest::ReadFileBytes(qbtest::TestDataPath("reports/small_run_report.csv")));
+}
+
+TEST_F(ExtractionTest, ReportsThatAreOffGoToTheNullDevice) {
+    g_reportOptions.REPORTOPTIONSTXT = 0;
+    g_reportOptions.REPORTOPTIONSCSV = 0;
+    qbtest::ScopedEnv tmp("TMPDIR", scratch_.path());
+    ASSERT_TRUE(FormReportPaths(dlg));
+    EXPECT_STREQ(g_szReportTxt, "nul");
+    EXPECT_EQ(g_reportOptions.REPORTOPTIONSOUTPUTFOLDER.str(), scratch_.path() + "/");
+    ASSERT_TRUE(CreateReports(dlg));
+    Extract("A", 0, 0);
+    WriteReportClosingCounts();
+    CloseReports();
+    EXPECT_FALSE(FileExists("nul"));
+    struct stat st {};
+    EXPECT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(ExtractionTest, ReportPathsBesideTheSourceOrInTheFolder) {
+    g_reportOptions.REPORTOPTIONSCURRENT = 1;
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = "/elsewhere";
+    ASSERT_TRUE(FormReportPaths(dlg));
+    EXPECT_EQ(std::string(g_szReportTxt), source + "_report.txt");
+    g_reportOptions.REPORTOPTIONSCURRENT = 0;
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = "/";  // one character: beside the source
+    ASSERT_TRUE(FormReportPaths(dlg));
+    EXPECT_EQ(std::string(g_szReportCsv), source + "_report.csv");
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = std::string(300, 'f').c_str();
+    EXPECT_FALSE(FormReportPaths(dlg));
+}
+
+TEST_F(ExtractionTest, AReportThatCannotBeCreatedEndsWithTheMessage) {
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = (scratch_ / "missing").c_str();
+    ASSERT_TRUE(FormReportPaths(dlg));
+    EXPECT_FALSE(CreateReports(dlg));
+    ASSERT_EQ(PromptTexts().size(), 1u);
+    EXPECT_EQ(PromptTexts()[0], "file error! can't write to report file: " + scratch_ / "missing/source_report.txt");
+}
+
+}  // namespace
