@@ -69,7 +69,7 @@ class BookmarkWalk {
 
         char title[kTitleBufferSize] = {};
         ASInt32 answered = PDBookmarkGetTitle(bookmark, title, kTitleBufferSize);
-        PDXlateToHost(title, title, static_cast<ASInt32>(std::strlen(title)));
+        PDXlateToHost(title, title, static_cast<ASInt32>(strnlen(title, sizeof title)));
         const std::string name =
             AssembleBookmarkTitle(std::string_view(title, sizeof title), answered);
 
