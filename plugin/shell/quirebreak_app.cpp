@@ -1,0 +1,3 @@
+#include "shell/quirebreak_app.h"
+
+CQuirebreakApp theApp;
