@@ -61,7 +61,4 @@ struct IMalloc {
     virtual unsigned long Release();
     virtual ~IMalloc() = default;
 };
-using HRESULT = LONG;
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 HRESULT SHGetMalloc(IMalloc** ppMalloc);

@@ -36,5 +36,12 @@ inline constexpr LONG ERROR_INVALID_HANDLE = 6;
 inline constexpr LONG ERROR_MORE_DATA = 234;
 inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 
+// Result of the shell's and the automation layer's calls: negative values are failures.
+using HRESULT = LONG;
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+inline constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
+inline constexpr bool FAILED(HRESULT result) { return result < 0; }
+
 inline constexpr DWORD REG_SZ = 1;
 inline constexpr DWORD MAX_PATH = 260;
