@@ -75,13 +75,11 @@ ASBool UnloadPlugin() {
     return 1;
 }
 
-const char* AboutNoteText() {
-    static const std::string text =
+void ShowAboutNote(void*) {
+    const std::string text =
         std::string("Quirebreak ") + kQuirebreakVersion + "\nWritten By the Quirebreak developers";
-    return text.c_str();
+    AVAlertNote(text.c_str());
 }
-
-void ShowAboutNote(void*) { AVAlertNote(AboutNoteText()); }
 
 void ShowHelpNote(void*) { AVAlertNote("Quirebreak help."); }
 

@@ -27,6 +27,3 @@ void ShowHelpNote(void* clientData);
 void OnDocOpenedNotify(AVDoc doc, ASErrorCode error, void* clientData);
 // The host finished saving a document: sets g_fileReady, which ends a wait for a file.
 void OnFileReadyNotify(PDDoc doc, ASErrorCode error, void* clientData);
-
-// The about note's text.
-const char* AboutNoteText();

@@ -96,7 +96,7 @@ TEST_F(MainCommandTest, TheAppPathsValueGivesTheInstallFolderAndTheDefaultFile) 
 TEST_F(MainCommandTest, WithoutAUsableAppPathsValueTheRegistryMessageShowsAndThePathsStay) {
     struct Case {
         const char* what;
-        void (*prepare)(TestRegistry&);
+        void (*prepare)(TestRegistry&);  // on an empty registry
     };
     const Case cases[] = {
         {"no key", [](TestRegistry&) {}},
@@ -108,8 +108,8 @@ TEST_F(MainCommandTest, WithoutAUsableAppPathsValueTheRegistryMessageShowsAndThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestRegistry registry;
-        c.prepare(registry);
+        registry_.Clear();
+        c.prepare(registry_);
         g_szInstallDir = "/earlier";
         SetDefaultIni("/earlier/Quirebreak.ini");
         win::automation::ClearRecordedPrompts();
@@ -131,7 +131,6 @@ TEST_F(MainCommandTest, WithoutAUsableAppPathsValueTheRegistryMessageShowsAndThe
 }
 
 TEST_F(MainCommandTest, TheVirtualStoreBaseIsReadAfreshOnEveryMainCommand) {
-    registry_.SetAppPath("/opt/Quirebreak");
     struct Case {
         PathStyle style;
         const char* first;   // "Local AppData" at the first main command (null: no value)
@@ -155,13 +154,13 @@ TEST_F(MainCommandTest, TheVirtualStoreBaseIsReadAfreshOnEveryMainCommand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstBase);
         ScopedStyle style(c.style);
-        TestRegistry registry;
-        registry.SetAppPath("/opt/Quirebreak");
-        registry.SetShellFolder("Desktop", "/elsewhere");
-        if (c.first) registry.SetLocalAppData(c.first);
+        registry_.Clear();
+        registry_.SetAppPath("/opt/Quirebreak");
+        registry_.SetShellFolder("Desktop", "/elsewhere");
+        if (c.first) registry_.SetLocalAppData(c.first);
         OnMainCommand(nullptr);
         EXPECT_EQ(g_strVirtualStore.str(), c.firstBase);
-        if (c.second) registry.SetLocalAppData(c.second);
+        if (c.second) registry_.SetLocalAppData(c.second);
         OnMainCommand(nullptr);
         EXPECT_EQ(g_strVirtualStore.str(), c.secondBase);
     }

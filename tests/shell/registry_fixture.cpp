@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "win/registry.h"
 
 namespace qbtest {
@@ -28,6 +30,8 @@ TestRegistry::TestRegistry() : file_("QB_REGISTRY_FILE", dir_ / "registry") {
 }
 
 TestRegistry::~TestRegistry() { win::testing::SetRegistryDefaults(true); }
+
+void TestRegistry::Clear() { std::remove((dir_ / "registry").c_str()); }
 
 void TestRegistry::SetAppPath(const std::string& value) {
     SetValue(HKEY_LOCAL_MACHINE, kAppPathsKey, "", value);

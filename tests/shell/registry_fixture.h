@@ -16,6 +16,8 @@ class TestRegistry {
     TestRegistry(const TestRegistry&) = delete;
     TestRegistry& operator=(const TestRegistry&) = delete;
 
+    // Empties the registry.
+    void Clear();
     // The first (only) value of the App Paths key.
     void SetAppPath(const std::string& value);
     // The App Paths key with no value in it.
