@@ -1,0 +1,113 @@
+// The shell's "open": recording mode keeps requests instead of opening anything; otherwise the
+// open program is started directly with the path as its one argument, and missing files,
+// unknown verbs and a missing program are refused with the shell's error codes.
+#include "win/shell_execute.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <thread>
+
+#include "file_bytes.h"
+#include "scratch_dir.h"
+
+namespace {
+
+namespace shell = win::shell;
+
+int Code(HINSTANCE answer) { return static_cast<int>(reinterpret_cast<std::intptr_t>(answer)); }
+
+class ShellExecuteTest : public ::testing::Test {
+  protected:
+    void SetUp() override { shell::ClearRecordedRequests(); }
+    void TearDown() override {
+        shell::SetRecording(false);
+        shell::SetObserver({});
+        shell::ClearRecordedRequests();
+    }
+
+    // A stand-in open program that writes its arguments (one a line) and working folder.
+    std::string WriteOpenProgram() {
+        std::string program = scratch_ / "open-program";
+        std::ofstream(program) << "#!/bin/sh\n"
+                               << "pwd > '" << (scratch_ / "opened.tmp") << "'\n"
+                               << "for a in \"$@\"; do echo \"$a\" >> '"
+                               << (scratch_ / "opened.tmp") << "'; done\n"
+                               << "mv '" << (scratch_ / "opened.tmp") << "' '"
+                               << (scratch_ / "opened") << "'\n";
+        chmod(program.c_str(), 0755);
+        return program;
+    }
+
+    std::string WaitForFile(const std::string& path) {
+        for (int i = 0; i < 500; ++i) {
+            struct stat info;
+            if (stat(path.c_str(), &info) == 0) return qbtest::ReadFileBytes(path);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return "<never written>";
+    }
+
+    qbtest::ScratchDir scratch_;
+};
+
+TEST_F(ShellExecuteTest, RecordingKeepsEveryRequestAndOpensNothing) {
+    std::vector<std::string> observed;
+    shell::SetRecording(true);
+    shell::SetObserver([&](const shell::OpenRequest& r) { observed.push_back(r.file); });
+    qbtest::ScopedEnv program("QB_SHELL_OPEN", WriteOpenProgram());
+
+    EXPECT_GT(Code(ShellExecuteA(nullptr, "open", "/no/such/help.chm", nullptr, nullptr, 5)), 32);
+    EXPECT_GT(Code(ShellExecuteA(nullptr, nullptr, "/tmp/report.txt", "p", "/tmp", 1)), 32);
+
+    ASSERT_EQ(shell::RecordedRequests().size(), 2u);
+    const shell::OpenRequest& second = shell::RecordedRequests()[1];
+    EXPECT_EQ(shell::RecordedRequests()[0].verb, "open");
+    EXPECT_EQ(second.verb, "");
+    EXPECT_EQ(second.file, "/tmp/report.txt");
+    EXPECT_EQ(second.parameters, "p");
+    EXPECT_EQ(second.directory, "/tmp");
+    EXPECT_EQ(second.show, 1);
+    EXPECT_EQ(observed, (std::vector<std::string>{"/no/such/help.chm", "/tmp/report.txt"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    struct stat info;
+    EXPECT_NE(stat((scratch_ / "opened").c_str(), &info), 0) << "the open program ran";
+}
+
+TEST_F(ShellExecuteTest, OpenStartsTheProgramWithThePathAsOneArgument) {
+    qbtest::ScopedEnv program("QB_SHELL_OPEN", WriteOpenProgram());
+    // Shell metacharacters stay part of the one argument.
+    std::string file = scratch_ / "a b; $(touch x) 'q'.txt";
+    std::ofstream(file) << "report";
+
+    EXPECT_EQ(
+        Code(ShellExecuteA(nullptr, "open", file.c_str(), nullptr, scratch_.path().c_str(), 5)),
+        SE_ERR_SHELL_OK);
+    EXPECT_EQ(WaitForFile(scratch_ / "opened"), scratch_.path() + "\n" + file + "\n");
+    struct stat info;
+    EXPECT_NE(stat((scratch_ / "x").c_str(), &info), 0);
+    EXPECT_TRUE(shell::RecordedRequests().empty());
+}
+
+TEST_F(ShellExecuteTest, RefusalsCarryTheShellsErrorCodes) {
+    std::string file = scratch_ / "doc.pdf";
+    std::ofstream(file) << "%PDF";
+    {
+        qbtest::ScopedEnv program("QB_SHELL_OPEN", WriteOpenProgram());
+        EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", (scratch_ / "missing.pdf").c_str(), nullptr,
+                                     nullptr, 5)),
+                  SE_ERR_FNF);
+        EXPECT_EQ(Code(ShellExecuteA(nullptr, "print", file.c_str(), nullptr, nullptr, 5)),
+                  SE_ERR_NOASSOC);
+        EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", nullptr, nullptr, nullptr, 5)), SE_ERR_FNF);
+    }
+    qbtest::ScopedEnv noProgram("QB_SHELL_OPEN", scratch_ / "not-a-program");
+    EXPECT_EQ(shell::OpenProgram(), "");
+    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", file.c_str(), nullptr, nullptr, 5)),
+              SE_ERR_NOASSOC);
+}
+
+}  // namespace
