@@ -1,0 +1,176 @@
+#include "cli/command_line.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+namespace qbviewer::cli {
+namespace {
+
+// "" when path names a file that can be read, else why not.
+std::string Unreadable(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return "no such file";
+    if (S_ISDIR(info.st_mode)) return "it is a folder";
+    std::ifstream file(path, std::ios::binary);
+    return file.is_open() ? "" : "it cannot be read";
+}
+
+bool ParsePage(const std::string& text, int& page) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    page = std::stoi(text);
+    return page >= 1;
+}
+
+}  // namespace
+
+std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string>& args) {
+    Options options;
+    // --help wins over everything else on the line.
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        }
+    }
+    bool pageGiven = false;
+    bool sourceGiven = false;
+    bool processGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (arg.starts_with("--") && arg.find('=') != std::string::npos) {
+            inlineValue = arg.substr(arg.find('=') + 1);
+            arg = arg.substr(0, arg.find('='));
+        }
+        auto value = [&](std::string& out) -> std::optional<UsageError> {
+            if (inlineValue) {
+                out = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                out = args[++i];
+            } else {
+                return UsageError{arg + " needs a value"};
+            }
+            if (out.empty()) return UsageError{arg + " needs a value"};
+            return std::nullopt;
+        };
+        auto flag = [&]() -> std::optional<UsageError> {
+            if (inlineValue) return UsageError{arg + " takes no value"};
+            return std::nullopt;
+        };
+        std::optional<UsageError> error;
+        if (arg == "--headless") {
+            error = flag();
+            options.headless = true;
+        } else if (arg == "--process") {
+            error = value(options.parameters);
+            processGiven = true;
+        } else if (arg == "--source") {
+            error = value(options.source);
+            sourceGiven = true;
+        } else if (arg == "--positions") {
+            error = flag();
+            if (options.action == Action::Positions) return UsageError{"--positions given twice"};
+            options.action = Action::Positions;
+        } else if (arg == "--page") {
+            std::string text;
+            error = value(text);
+            if (!error && !ParsePage(text, options.page)) {
+                error = UsageError{"--page needs a page number from 1 on, not '" + text + "'"};
+            }
+            pageGiven = true;
+        } else if (arg == "--answer") {
+            std::string text;
+            error = value(text);
+            if (!error && text != "yes" && text != "no") {
+                error = UsageError{"--answer takes yes or no, not '" + text + "'"};
+            }
+            options.answerYes = text == "yes";
+        } else if (arg == "--plugins") {
+            error = value(options.pluginDir);
+        } else if (arg == "--") {
+            options.files.insert(options.files.end(), args.begin() + i + 1, args.end());
+            break;
+        } else if (arg.starts_with("-") && arg != "-") {
+            error = UsageError{"unknown option " + args[i]};
+        } else {
+            options.files.push_back(arg);
+        }
+        if (error) return *error;
+    }
+
+    if (processGiven) {
+        if (options.action == Action::Positions) {
+            return UsageError{"--process and --positions cannot be combined"};
+        }
+        options.action = Action::Process;
+    }
+    if (sourceGiven && options.action != Action::Process) {
+        return UsageError{"--source belongs to --process"};
+    }
+    if (pageGiven && options.action != Action::Positions) {
+        return UsageError{"--page belongs to --positions"};
+    }
+    if (options.action == Action::Process && options.source.empty() && options.files.empty()) {
+        return UsageError{"--process needs --source FILE.pdf or a FILE to open"};
+    }
+    if (options.action == Action::Positions && options.files.empty()) {
+        return UsageError{"--positions needs a FILE to open"};
+    }
+    if (options.action == Action::Process) {
+        if (std::string why = Unreadable(options.parameters); !why.empty()) {
+            return UsageError{"cannot read the parameter file '" + options.parameters +
+                              "': " + why};
+        }
+    }
+    for (const std::string& file : options.files) {
+        if (std::string why = Unreadable(file); !why.empty()) {
+            return UsageError{"cannot read '" + file + "': " + why};
+        }
+    }
+    return options;
+}
+
+std::string UsageText(const std::string& defaultPluginDir) {
+    return "Usage: qbviewer [--headless] [options] [FILE.pdf ...]\n"
+           "\n"
+           "Opens the PDF files in the viewer and loads the plug-ins (*.api) of the plug-in "
+           "folder.\n"
+           "\n"
+           "  --headless            run without a screen (Qt's offscreen platform); without\n"
+           "                        --process or --positions the files are only opened\n"
+           "  --process PARAMS      run the plug-in's main command, load PARAMS (a .qbrk file)\n"
+           "                        through \"&Load Setup\", press \"Process\", then \"Cancel\"\n"
+           "  --source FILE.pdf     with --process: split this file (\"Filename:\", with\n"
+           "                        \"Use current open PDF document\" off); without it the first\n"
+           "                        FILE is the document in view and \"Use current\" is on\n"
+           "  --positions           open the first FILE, show page N and press\n"
+           "                        \"View Current Page h,v\" (the word positions file)\n"
+           "  --page N              with --positions: the page, from 1 (default 1)\n"
+           "  --answer yes|no       the answer to every yes/no question and to the e-mail\n"
+           "                        confirmation list (\"OK - Send\" / \"Cancel\"); default no\n"
+           "  --plugins DIR         the plug-in folder (default: $QB_PLUGIN_DIR, else\n"
+           "                        " +
+           defaultPluginDir +
+           ")\n"
+           "  --help                this text\n"
+           "\n"
+           "With --process or --positions every message and question is printed on stderr as\n"
+           "\"alert: TEXT\", every file or folder the plug-in would open as \"open: PATH\" "
+           "(nothing\n"
+           "is opened), and the processing progress as \"progress: ...\".\n"
+           "\n"
+           "Exit status (the first that applies):\n"
+           "  3  usage error (nothing was started)\n"
+           "  2  a message containing \"Abort!!\", \"file error!\" or \"Can't open\" was shown,\n"
+           "     or a FILE could not be opened\n"
+           "  4  the e-mail phase counted errors\n"
+           "  1  --process saved no output file (or the main dialog could not be driven)\n"
+           "  0  otherwise\n";
+}
+
+}  // namespace qbviewer::cli

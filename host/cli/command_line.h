@@ -1,0 +1,42 @@
+// The qbviewer command line: what it asks for and whether it makes sense, before anything
+// starts. Parsing never touches the host or Qt; files named on the line are checked for being
+// readable here, so that a bad name is a usage error (exit status 3) and nothing has run.
+// Used by qbviewer's main program (host/cli/main.cpp).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qbviewer::cli {
+
+enum class Action {
+    View,       // open the files in the viewer window (or, headless, only open them)
+    Process,    // --process: run the plug-in's split with a parameter file
+    Positions,  // --positions: write the word positions of one page
+};
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    Action action = Action::View;
+    std::vector<std::string> files;
+    std::string parameters;  // --process PARAMS.qbrk
+    std::string source;      // --source FILE.pdf; empty: the first FILE is the document in view
+    int page = 1;            // --page N (1-based) of --positions
+    bool answerYes = false;  // --answer yes|no
+    std::string pluginDir;   // --plugins DIR; empty: QB_PLUGIN_DIR, else the built-in folder
+};
+
+struct UsageError {
+    std::string message;
+};
+
+// Parses the arguments after the program name.
+std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string>& args);
+
+// The --help text.
+std::string UsageText(const std::string& defaultPluginDir);
+
+}  // namespace qbviewer::cli

@@ -1,0 +1,33 @@
+// Shows the progress of a run on stderr: what the processing status window (dialog 107) says,
+// the file being processed and the page range being extracted ("progress: FILE pages A to B")
+// and its note line ("progress: NOTE"), each time it changes. The window is read whenever the
+// run dispatches its messages, which it does after every change it makes.
+// Used by qbviewer's main program around Process; relies on the framework's automation reads.
+#pragma once
+
+#include <QTimer>
+#include <string>
+
+namespace qbviewer::cli {
+
+inline constexpr unsigned kStatusTemplate = 107;
+inline constexpr int kStatusFile = 1022;
+inline constexpr int kStatusFirstPage = 1020;
+inline constexpr int kStatusLastPage = 1021;
+inline constexpr int kStatusNote = 1051;
+
+class ProgressPrinter {
+  public:
+    ProgressPrinter();
+    void Start();
+    void Stop();
+    // Reads the status window now and prints what changed.
+    void Poll();
+
+  private:
+    QTimer timer_;
+    std::string lastRange_;
+    std::string lastNote_;
+};
+
+}  // namespace qbviewer::cli

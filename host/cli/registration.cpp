@@ -1,0 +1,120 @@
+#include "cli/registration.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "win/registry.h"
+#include "win/user_folders.h"
+
+namespace qbviewer::cli {
+namespace {
+
+constexpr const char* kHelpText =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Quirebreak help</title></head>\n"
+    "<body>\n<h1>Quirebreak</h1>\n"
+    "<p>Quirebreak splits a PDF document into smaller PDF files by the words on its pages.</p>\n"
+    "<p>Open it from the Extensions menu or its tool button. Choose how a new output file\n"
+    "starts (a word to find, page counts or bookmarks), how each file is named, the output\n"
+    "folder and the report options; save the settings with Save Setup and load them again\n"
+    "with Load Setup. Show highlights every match without writing anything; View Current\n"
+    "Page h,v lists every word of the page in view with its position. Process runs the\n"
+    "split on the document in view or on the file named under Filename.</p>\n"
+    "</body></html>\n";
+
+std::string ReadValue(HKEY key, const char* name) {
+    std::vector<char> data(4096);
+    DWORD size = static_cast<DWORD>(data.size());
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
+                         &size) != ERROR_SUCCESS) {
+        return {};
+    }
+    return std::string(data.data());
+}
+
+enum class Rewrite {
+    WhenDifferent,  // the value must hold data
+    UnlessOwn,      // a value of the user's own (not empty, not data) is kept
+};
+
+// Sets the value of `name` under the key to `data` by the rule. (The registry supplies a "Local
+// AppData" of its own when the store has none, which reads like data: such a value is written,
+// so that it is in the store.)
+std::string EnsureValue(HKEY hive, const char* hiveName, const char* keyPath, const char* name,
+                        const std::string& data, Rewrite rule) {
+    HKEY key = nullptr;
+    if (RegCreateKeyA(hive, keyPath, &key) != ERROR_SUCCESS) {
+        return std::string("cannot create the registry key ") + hiveName + "\\" + keyPath + " in " +
+               win::registry::StorePath();
+    }
+    LONG result = ERROR_SUCCESS;
+    const std::string current = ReadValue(key, name);
+    bool write =
+        rule == Rewrite::WhenDifferent ? current != data : current.empty() || current == data;
+    if (write) {
+        result = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                                static_cast<DWORD>(data.size() + 1));
+    }
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS) {
+        return std::string("cannot write the registry value ") + hiveName + "\\" + keyPath + "\\" +
+               (*name != '\0' ? name : "(default)") + " in " + win::registry::StorePath();
+    }
+    return {};
+}
+
+std::string EnsureLink(const std::string& link, const std::string& target) {
+    std::vector<char> current(4096);
+    ssize_t length = readlink(link.c_str(), current.data(), current.size() - 1);
+    if (length >= 0 && std::string(current.data(), length) == target) return {};
+    if (unlink(link.c_str()) != 0 && errno != ENOENT) {
+        return "cannot replace " + link + ": " + std::strerror(errno);
+    }
+    if (symlink(target.c_str(), link.c_str()) != 0) {
+        return "cannot link " + link + " to " + target + ": " + std::strerror(errno);
+    }
+    return {};
+}
+
+std::string EnsureHelpFile(const std::string& path) {
+    if (access(path.c_str(), F_OK) == 0) return {};
+    std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << kHelpText;
+        if (!file.flush()) return "cannot write the help file " + temporary;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        return "cannot write the help file " + path + ": " + std::strerror(errno);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string InstallFolder() { return win::folders::UserData() + "/quirebreak"; }
+
+std::string RegisterPlugin(const std::string& module) {
+    const std::string folder = InstallFolder();
+    if (!win::folders::EnsureFolder(folder, 0755)) {
+        return "cannot create the install folder " + folder + ": " + std::strerror(errno);
+    }
+    const std::string installed = folder + "/Quirebreak.api";
+    if (!module.empty()) {
+        if (std::string error = EnsureLink(installed, module); !error.empty()) return error;
+    }
+    if (std::string error = EnsureHelpFile(folder + "/Quirebreak.chm"); !error.empty())
+        return error;
+    if (std::string error = EnsureValue(HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", kAppPathsKey, "",
+                                        installed, Rewrite::WhenDifferent);
+        !error.empty()) {
+        return error;
+    }
+    return EnsureValue(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", kShellFoldersKey, kLocalAppDataValue,
+                       win::folders::UserData(), Rewrite::UnlessOwn);
+}
+
+}  // namespace qbviewer::cli

@@ -1,0 +1,57 @@
+// What a command-line run ends with: the exit status from what the run showed and saved, and
+// the count of the host's completed saves (the PDDocDidSave notification, heard by a
+// subscription of the program's own).
+// Used by qbviewer's main program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "acro/as_types.h"
+#include "core/plugin_loader.h"
+
+namespace qbhost {
+class Host;
+}
+
+namespace qbviewer::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNoOutput = 1;
+inline constexpr int kExitFailure = 2;
+inline constexpr int kExitUsage = 3;
+inline constexpr int kExitMailErrors = 4;
+
+struct RunFacts {
+    std::vector<std::string> shownTexts;  // every message box and alert, in order
+    bool fileNotOpened = false;           // a FILE of the command line could not be opened
+    bool outputExpected = false;          // --process: saving nothing is a failure
+    bool notDriven = false;               // the main dialog could not be run
+    int savedFiles = 0;
+};
+
+// The first that applies: 2 a text with "Abort!!", "file error!" or "Can't open" was shown
+// (or a FILE did not open); 4 the e-mail phase's closing message counted errors; 1 nothing was
+// saved where output was expected, or the dialog could not be run; 0 otherwise. (3, the usage
+// error, is decided before anything runs.)
+int ExitStatus(const RunFacts& facts);
+
+// Counts the host's completed saves while it lives; it must go before the host.
+class SaveCounter {
+  public:
+    explicit SaveCounter(qbhost::Host& host);
+    ~SaveCounter();
+    SaveCounter(const SaveCounter&) = delete;
+    SaveCounter& operator=(const SaveCounter&) = delete;
+
+    int count() const { return count_; }
+
+  private:
+    static void OnSaved(PDDoc doc, ASErrorCode error, void* clientData);
+
+    qbhost::Host& host_;
+    ASExtensionRec self_;
+    int count_ = 0;
+};
+
+}  // namespace qbviewer::cli

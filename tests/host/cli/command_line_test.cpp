@@ -1,0 +1,197 @@
+// The command line's parts in-process: parsing and its usage errors, the one-line alert text,
+// the answer policy for message boxes, the exit status's order of precedence and the
+// registration of the plug-in for a user.
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "cli/answer_policy.h"
+#include "cli/registration.h"
+#include "cli/run_outcome.h"
+#include "file_bytes.h"
+#include "scratch_dir.h"
+#include "win/message_box.h"
+#include "win/registry.h"
+
+namespace {
+
+using namespace qbviewer::cli;
+
+class CommandLineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::ofstream(params_) << "NOTE;x\n";
+        std::ofstream(pdf_) << "%PDF-1.4\n";
+    }
+    std::variant<Options, UsageError> Parse(std::vector<std::string> args) {
+        for (std::string& arg : args) {
+            if (arg == "P") arg = params_;
+            if (arg == "F") arg = pdf_;
+        }
+        return ParseCommandLine(args);
+    }
+    qbtest::ScratchDir scratch_;
+    std::string params_ = scratch_ / "set.qbrk";
+    std::string pdf_ = scratch_ / "in.pdf";
+};
+
+TEST_F(CommandLineTest, UsageErrorsNameWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--process", "P"}, "--process needs --source FILE.pdf or a FILE to open"},
+        {{"--process"}, "--process needs a value"},
+        {{"--process", "/no/such.qbrk", "F"},
+         "cannot read the parameter file '/no/such.qbrk': no such file"},
+        {{"--process", "/tmp", "F"}, "cannot read the parameter file '/tmp': it is a folder"},
+        {{"--positions"}, "--positions needs a FILE to open"},
+        {{"--page", "2", "F"}, "--page belongs to --positions"},
+        {{"--positions", "--page", "0", "F"}, "--page needs a page number from 1 on, not '0'"},
+        {{"--positions", "--page=x", "F"}, "--page needs a page number from 1 on, not 'x'"},
+        {{"--source", "F"}, "--source belongs to --process"},
+        {{"--process", "P", "--positions", "F"}, "--process and --positions cannot be combined"},
+        {{"--answer", "maybe", "F"}, "--answer takes yes or no, not 'maybe'"},
+        {{"--headless=1"}, "--headless takes no value"},
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"/no/such.pdf"}, "cannot read '/no/such.pdf': no such file"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = Parse(c.args);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.message;
+        EXPECT_EQ(std::get<UsageError>(parsed).message, c.message);
+    }
+}
+
+TEST_F(CommandLineTest, ValidLinesGiveTheirAction) {
+    auto process = std::get<Options>(
+        Parse({"--headless", "--process", "P", "--source", "F", "--answer", "yes"}));
+    EXPECT_EQ(process.action, Action::Process);
+    EXPECT_TRUE(process.headless);
+    EXPECT_TRUE(process.answerYes);
+    EXPECT_EQ(process.parameters, params_);
+    EXPECT_EQ(process.source, pdf_);
+    EXPECT_TRUE(process.files.empty());
+
+    auto positions = std::get<Options>(Parse({"--positions", "--page=3", "F", "--answer=no"}));
+    EXPECT_EQ(positions.action, Action::Positions);
+    EXPECT_EQ(positions.page, 3);
+    EXPECT_FALSE(positions.answerYes);
+    EXPECT_EQ(positions.files, std::vector<std::string>{pdf_});
+
+    auto view = std::get<Options>(Parse({"F", "--", "F"}));
+    EXPECT_EQ(view.action, Action::View);
+    EXPECT_EQ(view.files.size(), 2u);
+    EXPECT_TRUE(std::get<Options>(Parse({"--help", "--process"})).help);
+}
+
+TEST(AnswerPolicyTest, AlertTextOnOneLineAndMessageBoxAnswers) {
+    EXPECT_EQ(AlertLine("a\r\nb\rc\nd\n\ne"), "alert: a b c d  e");
+    EXPECT_EQ(AlertLine("Done!\r\n\r\nReport"), "alert: Done!  Report");
+    struct Case {
+        UINT style;
+        int yes, no;
+    } cases[] = {{MB_OK, IDOK, IDOK},
+                 {MB_OK | MB_ICONERROR, IDOK, IDOK},
+                 {MB_OKCANCEL, IDOK, IDCANCEL},
+                 {MB_YESNO | MB_ICONQUESTION, IDYES, IDNO},
+                 {MB_YESNOCANCEL | MB_DEFBUTTON2, IDYES, IDNO}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageBoxAnswer(c.style, true), c.yes) << c.style;
+        EXPECT_EQ(MessageBoxAnswer(c.style, false), c.no) << c.style;
+    }
+}
+
+TEST(ExitStatusTest, FirstRuleThatAppliesWins) {
+    struct Case {
+        RunFacts facts;
+        int status;
+    } cases[] = {
+        {{{"Abort!! Error message: x"}, false, true, false, 3}, kExitFailure},
+        {{{"file error! can't read parameters file: a.qbrk"}, false, true, false, 1}, kExitFailure},
+        {{{"WordFinder Can't open current file", "(2) Emails sent ok: 1, errors: 1"},
+          false,
+          true,
+          false,
+          0},
+         kExitFailure},
+        {{{}, true, false, false, 0}, kExitFailure},
+        {{{"(2) Emails sent ok: 1, errors: 1"}, false, true, false, 0}, kExitMailErrors},
+        {{{"(2) Emails sent ok: 2, errors: 0"}, false, true, false, 0}, kExitNoOutput},
+        {{{"Done! - 2 PDF file(s) output"}, false, true, false, 2}, kExitOk},
+        {{{}, false, true, true, 2}, kExitNoOutput},
+        {{{}, false, false, false, 0}, kExitOk},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExitStatus(c.facts), c.status)
+            << (c.facts.shownTexts.empty() ? "" : c.facts.shownTexts.front());
+    }
+}
+
+class RegistrationTest : public ::testing::Test {
+  protected:
+    static std::string LinkTarget(const std::string& link) {
+        char target[1024] = {};
+        return readlink(link.c_str(), target, sizeof target - 1) > 0 ? target : "<no link>";
+    }
+    std::string ReadValue(HKEY hive, const char* key, const char* name) {
+        HKEY opened = nullptr;
+        if (RegOpenKeyA(hive, key, &opened) != ERROR_SUCCESS) return "<no key>";
+        char data[1024];
+        DWORD size = sizeof data;
+        LONG result =
+            RegQueryValueExA(opened, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+        RegCloseKey(opened);
+        return result == ERROR_SUCCESS ? data : "<no value>";
+    }
+    qbtest::ScratchDir scratch_;
+    qbtest::ScopedEnv home_{"HOME", scratch_.path()};
+    qbtest::ScopedEnv config_{"XDG_CONFIG_HOME", scratch_ / "config"};
+    qbtest::ScopedEnv data_{"XDG_DATA_HOME", scratch_ / "data"};
+    qbtest::ScopedEnv registry_{"QB_REGISTRY_FILE", std::nullopt};
+    qbtest::ScopedEnv defaults_{"QB_REGISTRY_DEFAULTS", "0"};
+};
+
+TEST_F(RegistrationTest, WritesTheInstallFolderAndTheRegistryValues) {
+    std::string module = scratch_ / "Quirebreak64.api";
+    std::ofstream(module) << "module";
+    ASSERT_EQ(RegisterPlugin(module), "");
+
+    std::string folder = scratch_ / "data/quirebreak";
+    EXPECT_EQ(InstallFolder(), folder);
+    EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, kAppPathsKey, ""), folder + "/Quirebreak.api");
+    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kShellFoldersKey, kLocalAppDataValue),
+              scratch_ / "data");
+    EXPECT_EQ(win::registry::StorePath(), scratch_ / "config/quirebreak/registry");
+    EXPECT_EQ(LinkTarget(folder + "/Quirebreak.api"), module);
+    EXPECT_NE(qbtest::ReadFileBytes(folder + "/Quirebreak.chm").find("Quirebreak"),
+              std::string::npos);
+
+    // A second start changes nothing but a moved module; a user's own Local AppData stays.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kShellFoldersKey, &key), ERROR_SUCCESS);
+    const char own[] = "/srv/appdata";
+    RegSetValueExA(key, kLocalAppDataValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(own),
+                   sizeof own);
+    RegCloseKey(key);
+    std::string moved = scratch_ / "QuirebreakNew.api";
+    std::ofstream(moved) << "module";
+    ASSERT_EQ(RegisterPlugin(moved), "");
+    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kShellFoldersKey, kLocalAppDataValue), own);
+    EXPECT_EQ(LinkTarget(folder + "/Quirebreak.api"), moved);
+}
+
+TEST_F(RegistrationTest, AnInstallFolderThatCannotBeMadeIsReported) {
+    std::ofstream(scratch_ / "data") << "a file where the data folder should be";
+    std::string error = RegisterPlugin("");
+    EXPECT_NE(
+        error.find("cannot create the install folder " + scratch_.path() + "/data/quirebreak"),
+        std::string::npos)
+        << error;
+}
+
+}  // namespace

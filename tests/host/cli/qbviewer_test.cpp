@@ -1,0 +1,166 @@
+// The qbviewer program end to end with the test plug-in: usage errors stop before anything
+// starts, the first start registers the plug-in for its user, questions are answered by the
+// --answer policy and every message is printed as "alert: TEXT", shell opens as "open: PATH",
+// the status window's progress as "progress: ...", and the exit status follows its order.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "file_bytes.h"
+#include "fixture_pdf.h"
+#include "qbviewer_run.h"
+#include "scratch_dir.h"
+
+namespace {
+
+using qbtest::RunQbviewer;
+
+class QbviewerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WritePdf("two.pdf", 2);
+        WritePdf("three.pdf", 3);
+    }
+    void WritePdf(const std::string& name, int pages) {
+        qbfixtures::Spec spec;
+        for (int n = 1; n <= pages; ++n) {
+            qbfixtures::Page page;
+            page.texts.push_back({"page" + std::to_string(n) + " alpha", 72, 700});
+            spec.pages.push_back(page);
+        }
+        qbfixtures::writePdf(spec, scratch_ / name);
+    }
+    std::string Script(const std::string& steps) {
+        std::string path = scratch_ / "set.qbrk";
+        std::ofstream(path) << steps;
+        return path;
+    }
+    static bool Exists(const std::string& path) {
+        struct stat info;
+        return lstat(path.c_str(), &info) == 0;
+    }
+    qbtest::ScratchDir scratch_;
+    std::string home_ = scratch_.path();
+};
+
+TEST_F(QbviewerTest, UsageErrorExitsThreeBeforeAnythingStarts) {
+    auto run = RunQbviewer(
+        home_, {"--headless", "--process", scratch_ / "missing.qbrk", scratch_ / "two.pdf"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("qbviewer: cannot read the parameter file '" +
+                           scratch_ / "missing.qbrk" + "': no such file"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(Exists(home_ + "/.local/share/quirebreak")) << "registration ran";
+
+    auto help = RunQbviewer(home_, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--process PARAMS"), std::string::npos);
+}
+
+TEST_F(QbviewerTest, FirstStartRegistersThePluginForItsUser) {
+    auto run =
+        RunQbviewer(home_, {"--headless", "--process", Script("INSTALL\n"), scratch_ / "two.pdf"});
+    std::string installed = home_ + "/.local/share/quirebreak/Quirebreak.api";
+    EXPECT_EQ(run.Lines("alert: "),
+              (std::vector<std::string>{"loaded 1 steps", "installed " + installed, "cancelled"}))
+        << run.err;
+    EXPECT_EQ(run.status, 1) << "nothing was saved";
+    std::string registry = qbtest::ReadFileBytes(home_ + "/.config/quirebreak/registry");
+    EXPECT_NE(registry.find(installed), std::string::npos) << registry;
+    EXPECT_NE(registry.find("\"Local AppData\"=\"" + home_ + "/.local/share\""), std::string::npos)
+        << registry;
+    EXPECT_TRUE(Exists(home_ + "/.local/share/quirebreak/Quirebreak.chm"));
+}
+
+TEST_F(QbviewerTest, AnswersByPolicyAndPrintsAlertsOpensAndProgress) {
+    std::string steps =
+        "NOTE;first line\\nsecond line\nASK;Show next highlight\nBOX;Overwrite?\n"
+        "MAILLIST\nOPEN;/out/report.txt\nPROGRESS;" +
+        scratch_ / "two.pdf" +
+        "\n"
+        "SAVE;" +
+        scratch_ / "out.pdf" + "\n";
+    struct Case {
+        const char* answer;
+        std::vector<std::string> alerts;
+    } cases[] = {
+        {"yes",
+         {"loaded 7 steps", "first line second line", "Show next highlight", "answer 1",
+          "Overwrite?", "box 6", "Email List to Send", "mail list 1", "cancelled"}},
+        {"no",
+         {"loaded 7 steps", "first line second line", "Show next highlight", "answer 0",
+          "Overwrite?", "box 7", "Email List to Send", "mail list 2", "cancelled"}},
+    };
+    for (const Case& c : cases) {
+        auto run = RunQbviewer(home_, {"--headless", "--answer", c.answer, "--process",
+                                       Script(steps), scratch_ / "two.pdf"});
+        EXPECT_EQ(run.Lines("alert: "), c.alerts) << run.err;
+        EXPECT_EQ(run.Lines("open: "), std::vector<std::string>{"/out/report.txt"});
+        EXPECT_EQ(run.Lines("progress: "),
+                  (std::vector<std::string>{scratch_ / "two.pdf pages 1 to 2",
+                                            scratch_ / "two.pdf pages 3 to 4"}));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(Exists(scratch_ / "out.pdf"));
+    }
+}
+
+TEST_F(QbviewerTest, SourceOrDocumentInView) {
+    std::string steps = Script("SOURCE\n");
+    auto inView = RunQbviewer(
+        home_, {"--headless", "--process", steps, scratch_ / "three.pdf", scratch_ / "two.pdf"});
+    EXPECT_EQ(inView.Lines("alert: ").at(1), "use current 1, filename , pages in view 3")
+        << inView.err;
+
+    auto source =
+        RunQbviewer(home_, {"--headless", "--process", steps, "--source", scratch_ / "two.pdf"});
+    EXPECT_EQ(source.Lines("alert: ").at(1),
+              "use current 0, filename " + scratch_ / "two.pdf" + ", pages in view -1")
+        << source.err;
+}
+
+TEST_F(QbviewerTest, ExitStatusByItsOrder) {
+    std::string save = "SAVE;" + scratch_ / "out.pdf" + "\n";
+    struct Case {
+        std::string steps;
+        int status;
+    } cases[] = {
+        {save, 0},
+        {"NOTE;nothing saved\n", 1},
+        {"NOTE;Abort!! Error message: page copy failed\n" + save, 2},
+        {"BOX;file error! can't write to report\n" + save, 2},
+        {"NOTE;(2) Emails sent ok: 1, errors: 1\n" + save, 4},
+        {"NOTE;(2) Emails sent ok: 1, errors: 1\n", 4},
+        {"NOTE;(2) Emails sent ok: 1, errors: 1\nNOTE;Can't open source file\n", 2},
+    };
+    for (const Case& c : cases) {
+        auto run =
+            RunQbviewer(home_, {"--headless", "--process", Script(c.steps), scratch_ / "two.pdf"});
+        EXPECT_EQ(run.status, c.status) << c.steps << run.err;
+    }
+    // A FILE that is no PDF does not open: nothing runs.
+    std::ofstream(scratch_ / "broken.pdf") << "not a pdf";
+    auto broken =
+        RunQbviewer(home_, {"--headless", "--process", Script(save), scratch_ / "broken.pdf"});
+    EXPECT_EQ(broken.status, 2) << broken.err;
+    EXPECT_TRUE(broken.Lines("alert: ").empty());
+}
+
+TEST_F(QbviewerTest, PositionsShowTheAskedPage) {
+    auto run =
+        RunQbviewer(home_, {"--headless", "--positions", "--page", "2", scratch_ / "two.pdf"});
+    EXPECT_EQ(run.Lines("alert: "), (std::vector<std::string>{"positions of page 2", "cancelled"}))
+        << run.err;
+    EXPECT_EQ(run.Lines("open: "), std::vector<std::string>{"/tmp/page_positions.txt"});
+    EXPECT_EQ(run.status, 0);
+
+    auto past =
+        RunQbviewer(home_, {"--headless", "--positions", "--page", "3", scratch_ / "two.pdf"});
+    EXPECT_EQ(past.status, 3);
+    EXPECT_NE(past.err.find("--page 3: " + scratch_ / "two.pdf" + " has 2 page(s)"),
+              std::string::npos)
+        << past.err;
+}
+
+}  // namespace
