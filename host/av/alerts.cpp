@@ -1,5 +1,6 @@
 #include "av/alerts.h"
 
+#include "win/message_box.h"
 #include "win/ui_automation.h"
 
 namespace qbhost {
@@ -20,7 +21,10 @@ int Ask(const std::string& message, unsigned style, int defaultAnswer) {
 void AlertNote(const std::string& message) { Ask(message, kAlertNoteStyle, 1); }
 
 int AlertConfirm(const std::string& message, int defaultAnswer) {
-    return Ask(message, kAlertConfirmStyle, defaultAnswer);
+    // The queue is shared with the message boxes, whose answers are their button ids: No and
+    // Cancel say no here too.
+    const int answer = Ask(message, kAlertConfirmStyle, defaultAnswer);
+    return answer == 0 || answer == IDNO || answer == IDCANCEL ? 0 : 1;
 }
 
 }  // namespace qbhost

@@ -15,7 +15,7 @@ inline constexpr unsigned kAlertConfirmStyle = 2;
 inline constexpr const char* kAlertCaption = "qbviewer";
 
 void AlertNote(const std::string& message);
-// Non-zero for Yes.
+// 1 for Yes, 0 for No (a queued IDNO or IDCANCEL, or 0, answers No).
 int AlertConfirm(const std::string& message, int defaultAnswer);
 
 }  // namespace qbhost

@@ -4,7 +4,7 @@
 //
 // The store is one text file per user, $QB_REGISTRY_FILE or <config>/quirebreak/registry:
 //   [HKEY_LOCAL_MACHINE\SOFTWARE\...\Quirebreak.api]
-//   ""="/opt/quirebreak/Quirebreak64.api"
+//   ""="/opt/quirebreak/Quirebreak.api"
 // Key paths and value names compare without regard to ASCII case. An opened key sees the
 // values as they were when it was opened. Writes replace the file atomically.
 //

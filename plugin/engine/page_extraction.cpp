@@ -27,7 +27,7 @@ bool IsRestOfLineMode() {
 // output with the merged range.
 bool RepeatsPreviousName() {
     const bool unique = lAquireType == e_from_to_nextu_position || (lAquireType == e_from_to_nextu && IsRestOfLineMode());
-    return unique && (std::strcmp(g_szBuf, g_szLastBuf2) == 0 || std::strcmp(szOutFilenameLine, g_szLastBuf2) == 0);
+    return unique && NameRepeatsLastRange();
 }
 
 void AlertWithError(const char* format, ASErrorCode code, const char* file = nullptr) {
@@ -66,6 +66,11 @@ bool TakeExistingPages(PDDoc newDoc, const char* outFile, int keepBookmarks) {
 }
 
 }  // namespace
+
+bool NameRepeatsLastRange() {
+    return g_nExtracts > 0 &&
+           (std::strcmp(g_szBuf, g_szLastBuf2) == 0 || std::strcmp(szOutFilenameLine, g_szLastBuf2) == 0);
+}
 
 short CMainDlg::ExtractPages(char* outFile, int start, int end) {
     const int first = start + g_nRunOffsetFirst;

@@ -9,3 +9,8 @@
 inline constexpr int kReopenAfterExtractions = 100;
 inline constexpr int kReopenMinimumPages = 1000;
 inline constexpr unsigned long long kLowMemoryBytes = 41943040ULL;  // 40 MiB
+
+// The name of the range being closed repeats the name of the run's last extracted range: the
+// name text or the captured line equals it. A run's first range repeats nothing, so two empty
+// names at the start of a run are not taken for a repetition.
+bool NameRepeatsLastRange();

@@ -138,7 +138,11 @@ void ResetRunStateForProcessFile() {
 }
 
 void ResetRunStateForScan(CMainDlg* dlg, AVDoc view, PDDoc doc, int pageCount) {
+    // All three windows start empty, so that no text completes with the last words of the
+    // previous scan's document.
     std::memset(g_findWin, 0, sizeof g_findWin);
+    std::memset(g_untilWin, 0, sizeof g_untilWin);
+    std::memset(g_fileWin, 0, sizeof g_fileWin);
     g_bStop = 0;
     lStartPage = lEndPage = -1;
     CurrentAVDoc = view;

@@ -1,0 +1,30 @@
+// Name text capture: besides the word after a find, a range can be named from the word after
+// the filename text (EXTRACTFILENAME), from the rest of the line that begins with it or with the
+// word after a find, and in one filename mode from the first line of the next page too. The word
+// matcher runs the steps A to E for every word; the page scan runs the page change before every
+// page. The word after the filename text goes into g_szBuf, the line into szOutFilenameLine.
+#pragma once
+
+class CMainDlg;
+
+// What the capture steps know of the current word.
+struct CapturedWord {
+    const char* text;
+    int h;
+    int v;
+};
+
+// Step A: after a find, in the rest-of-line mode, the line of the word after the find is taken.
+void CaptureLineAfterFind(const CapturedWord& word);
+// Steps B, C and D: the word after the filename text, the line being taken, the first line of the
+// next page.
+void CaptureName(const CMainDlg& dlg, const CapturedWord& word);
+// Step E: does this word complete the filename text? Sets bFileMatch.
+void TestFilenameText(const CMainDlg& dlg, const CapturedWord& word);
+// The page change before every page; also reads which coordinate makes a line on this page
+// (h on pages rotated by 90 or 270 degrees in the view, else v).
+void CaptureNewPage();
+
+// Appends a word to a captured line by the joining rule of ADDBWORDS (`joiner`). False, and the
+// line unchanged, when the line would not fit its 1024 bytes.
+bool AppendToLine(char (&line)[1024], const char* word, const char* joiner);

@@ -1,0 +1,322 @@
+// The page scan with the word matcher and the name capture, against the in-process host on
+// generated documents: the page ranges of every word mode, the names, the page window of the
+// scan, the positions pass and the show pass.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialogs/word_count.h"
+#include "engine/modes.h"
+#include "engine/page_scan.h"
+#include "engine/run_state.h"
+#include "engine/word_matcher.h"
+#include "engine_host.h"
+#include "file_bytes.h"
+#include "win/message_box.h"
+#include "win/ui_automation.h"
+
+namespace {
+
+// Output name -> the 0-based source pages it holds (each source page starts with "p<n>").
+using Outputs = std::map<std::string, std::vector<int>>;
+
+class ScanTest : public qbtest::EngineHostTest {
+protected:
+    void SetUp() override {
+        EngineHostTest::SetUp();
+        dlg.PREFIXFILENAME = "";
+        std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_next_word]);
+    }
+
+    // A document whose page i holds the word "p<i>" on its first line, then the given lines.
+    std::string Document(const std::vector<std::vector<std::string>>& pages, int rotate = 0) {
+        qbfixtures::Spec spec;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            std::vector<std::string> lines = {"p" + std::to_string(i)};
+            lines.insert(lines.end(), pages[i].begin(), pages[i].end());
+            spec.pages.push_back(qbtest::PageWithLines(lines));
+            spec.pages.back().rotate = rotate;
+        }
+        return WritePdf("source.pdf", spec);
+    }
+
+    // Runs a split scan of the document in the given mode, as Process would start it.
+    Outputs Run(const std::string& path, int mode) {
+        host().views().CloseAll();
+        OpenSource(path);
+        dlg.PAGEEXTRACT = kPageExtractModeNames[static_cast<std::size_t>(mode)];
+        ResetRunStateForProcess(dlg);
+        ResetRunStateForProcessFile();
+        lAquireType = GetAquireType(dlg);
+        ScanDocument(dlg);
+        return Collect();
+    }
+
+    Outputs Collect() {
+        Outputs outputs;
+        DIR* dir = opendir(scratch_.path().c_str());
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() < 4 || name.substr(name.size() - 4) != ".pdf" || name == "source.pdf") continue;
+            std::vector<int> pages;
+            for (const std::string& first : FirstWords(scratch_ / name)) pages.push_back(std::stoi(first.substr(1)));
+            outputs[name.substr(0, name.size() - 4)] = pages;
+        }
+        closedir(dir);
+        return outputs;
+    }
+
+    static std::vector<int> Pages(int first, int last) {
+        std::vector<int> pages;
+        for (int p = first; p <= last; ++p) pages.push_back(p);
+        return pages;
+    }
+};
+
+TEST_F(ScanTest, NextMatchRangesOverlapOnAPageWithTwoFinds) {
+    const std::string doc = Document({{"account: A"}, {}, {}, {"account: B", "account: C"}, {}, {}, {},
+                                      {"account: D"}, {}, {}});
+    EXPECT_EQ(Run(doc, e_from_to_next),
+              (Outputs{{"A", Pages(0, 2)}, {"B", Pages(3, 3)}, {"C", Pages(3, 6)}, {"D", Pages(7, 9)}}));
+    EXPECT_EQ(g_nOutputFiles, 4);
+}
+
+TEST_F(ScanTest, MatchedPageOnly) {
+    const std::string doc = Document({{"account: A"}, {}, {"account: B"}, {}});
+    EXPECT_EQ(Run(doc, e_matched_page_only), (Outputs{{"A", Pages(0, 0)}, {"B", Pages(2, 2)}}));
+}
+
+TEST_F(ScanTest, AFindAtTheEndOfAPageOpensOnTheNextAndAtTheEndOfTheDocumentOpensNothing) {
+    const std::string doc = Document({{"x"}, {}, {"last account:"}, {"Next"}, {"account:"}});
+    EXPECT_EQ(Run(doc, e_from_to_next), (Outputs{{"p3", Pages(3, 3)}}));
+}
+
+TEST_F(ScanTest, ATwoWordFindAcrossAPageBreakBelongsToThePageOfItsLastWord) {
+    // No page markers here: "total" must be the last word of page 3 and "due" the first of page 4.
+    qbfixtures::Spec spec;
+    for (const char* line : {"x", "y", "z", "the total", "due Acme", "w"}) spec.pages.push_back(qbtest::PageWithLines({line}));
+    const std::string doc = WritePdf("break.pdf", spec);
+    for (const char* find : {"total due", "total  due"}) {
+        dlg.FINDSTRING = find;
+        host().views().CloseAll();
+        OpenSource(doc);
+        ResetRunStateForProcess(dlg);
+        ResetRunStateForProcessFile();
+        ScanDocument(dlg);
+    }
+    EXPECT_EQ(PageCount(scratch_ / "Acme.pdf"), 2);
+    EXPECT_EQ(FirstWords(scratch_ / "Acme.pdf"), (std::vector<std::string>{"due", "w"}));
+    EXPECT_EQ(g_nOutputFiles, 0) << "a find text with two spaces never completes";
+}
+
+TEST_F(ScanTest, IgnoreCase) {
+    const std::string doc = Document({{"ACCOUNT: A"}, {}});
+    EXPECT_TRUE(Run(doc, e_from_to_next).empty());
+    dlg.IGNORECASE = 1;
+    EXPECT_EQ(Run(doc, e_from_to_next), (Outputs{{"A", Pages(0, 1)}}));
+}
+
+TEST_F(ScanTest, UntilModes) {
+    dlg.EXTRACTUNTIL = "end";
+    const std::string until = Document({{"end"}, {}, {"account: A"}, {"account: B"}, {}, {"end"}, {}, {}});
+    EXPECT_EQ(Run(until, e_from_to_until), (Outputs{{"A", Pages(2, 5)}}));
+}
+
+TEST_F(ScanTest, UntilWithPositions) {
+    // The find at (72, 680) opens, every "stop" at (72, 660) closes the range on the page before
+    // and opens the next one after it.
+    dlg.FINDSTRING = "";
+    dlg.MATCHPOSH = "72";
+    dlg.MATCHPOSV = "680";
+    dlg.EXTRACTUNTIL = "stop";
+    dlg.UNTILMATCHPOSH = 72;
+    dlg.UNTILMATCHPOSV = 660;
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_page_start]);
+    const std::string doc =
+        Document({{"x"}, {"First", "more"}, {}, {}, {"y", "stop", "more"}, {}, {}, {}, {"z", "stop", "more"}, {}});
+    EXPECT_EQ(Run(doc, e_from_to_until_position), (Outputs{{"2", Pages(1, 3)}, {"5", Pages(4, 7)}, {"9", Pages(8, 9)}}));
+}
+
+TEST_F(ScanTest, UniqueNamesMergeARunOfEqualNames) {
+    dlg.FINDSTRING = "";
+    dlg.MATCHPOSH = "72";
+    dlg.MATCHPOSV = "680";
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_hv_match]);
+    const std::string doc = Document({{"A", "more"}, {}, {"A", "more"}, {}, {"B", "more"}, {}});
+    EXPECT_EQ(Run(doc, e_from_to_nextu_position), (Outputs{{"A", Pages(0, 3)}, {"B", Pages(4, 5)}}));
+    EXPECT_EQ(g_nOutputFiles, 2);
+}
+
+TEST_F(ScanTest, TheFirstRangeOfAUniqueRunStartsAtItsOwnPage) {
+    // Without a captured line both names are empty at the first close: that is no repetition.
+    const std::string doc = Document({{"x"}, {}, {"account: A"}, {}, {"account: B"}, {}});
+    EXPECT_EQ(Run(doc, e_from_to_nextu), (Outputs{{"A", Pages(2, 3)}, {"B", Pages(4, 5)}}));
+}
+
+TEST_F(ScanTest, PageWindowOfTheScan) {
+    std::vector<std::vector<std::string>> pages(10);
+    for (auto& page : pages) page = {"account: n"};
+    const std::string doc = Document(pages);
+    const struct {
+        int start, to;
+        std::vector<int> read;
+        int nPages;
+    } cases[] = {
+        {3, 0, Pages(2, 9), 10}, {3, -2, Pages(2, 7), 8}, {3, -10, Pages(2, 9), 10},
+        {3, -11, Pages(2, 9), 10}, {0, 4, Pages(0, 3), 10}, {-5, 2, Pages(0, 1), 10},
+    };
+    for (const auto& c : cases) {
+        dlg.STARTFROMPAGE = c.start;
+        dlg.TOPAGE = c.to;
+        dlg.PAGEEXTRACT = kPageExtractModeNames[e_matched_page_only];
+        std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_page_start]);
+        for (int p : Pages(0, 9)) std::remove((scratch_ / (std::to_string(p + 1) + ".pdf")).c_str());
+        const Outputs outputs = Run(doc, e_matched_page_only);
+        std::vector<int> read;
+        for (const auto& [name, held] : outputs) read.push_back(std::stoi(name) - 1);
+        std::sort(read.begin(), read.end());
+        EXPECT_EQ(read, c.read) << c.start << " " << c.to;
+        EXPECT_EQ(g_nPages, c.nPages) << c.start << " " << c.to;
+    }
+}
+
+TEST_F(ScanTest, RestOfLineNamesAndTheirContinuationOnTheNextPage) {
+    dlg.EXTRACTFILENAME = "Customer:";
+    dlg.ADDBWORDS = "*";
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_rest_of_line]);
+    const std::string doc = Document({{"account: 1", "Customer: Acme Ltd , Leeds"}, {"next"}});
+    EXPECT_EQ(Run(doc, e_from_to_next), (Outputs{{"Acme Ltd, Leeds", Pages(0, 1)}}));
+
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_rest_of_line_next_page]);
+    dlg.ADDBWORDS = "-";
+    const std::string continued = Document({{"account: 1", "Customer: Acme Ltd"}, {"Branch"}});
+    std::remove((scratch_ / "Acme Ltd, Leeds.pdf").c_str());
+    EXPECT_EQ(Run(continued, e_from_to_next), (Outputs{{"Acme-Ltd_p1", Pages(0, 1)}}));
+}
+
+TEST_F(ScanTest, LinesOnQuarterTurnedPagesRunAlongH) {
+    dlg.EXTRACTFILENAME = "Customer:";
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_rest_of_line]);
+    const std::string doc = Document({{"account: 1", "Customer: Acme Ltd"}, {}}, 90);
+    host().views().CloseAll();
+    // On a page turned by 90 degrees the words of one printed line share v, not h: the line
+    // holds only the filename word's own word (each word has its own h).
+    const Outputs outputs = Run(doc, e_from_to_next);
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(outputs.begin()->first, "Acme");
+}
+
+TEST_F(ScanTest, ThePositionsPassListsTheWordsOfThePageInViewInAnyMode) {
+    const std::string doc = Document({{"account: A"}, {"alpha beta"}});
+    for (int mode : {e_from_to_next, e_bookmarks}) {
+        const std::string file = scratch_ / "page_positions.txt";
+        g_positionsFile = std::fopen(file.c_str(), "wb");
+        WritePositionsFileHeader(g_positionsFile, file.c_str(), "in.pdf");
+        ResetRunStateForPositionsPass(g_positionsFile);
+        host().views().CloseAll();
+        OpenSource(doc);
+        dlg.PAGEEXTRACT = kPageExtractModeNames[static_cast<std::size_t>(mode)];
+        lAquireType = mode;
+        g_bPositions = 1;
+        ScanDocument(dlg);
+        std::fclose(g_positionsFile);
+        g_positionsFile = nullptr;
+        EXPECT_TRUE(Collect().empty());
+        EXPECT_EQ(qbtest::ReadFileBytes(file),
+                  "View file: " + file + "\r\nSource PDF File: in.pdf\r\n\r\n"
+                  "Below are the coordinate positions of every word on the current page in view,\r\n"
+                  "to optionally match on this position enter the coordinates in the main screen 'At position' boxes\r\n"
+                  "i.e. h=horizontal position, v=vertical position\r\n\r\n"
+                  "Word                \tHoriz\tVert\r\n----                \t-----\t----\r\n\r\n"
+                  "p0                  \t72 \t700\r\n"
+                  "account:            \t72 \t680\r\n"
+                  "A                   \t120\t680\r\n");
+    }
+}
+
+TEST_F(ScanTest, AShowPassHighlightsEveryFindAndStopsOnNo) {
+    const std::string doc = Document({{"account: A"}, {"account: B"}, {"account: C"}});
+    host().views().CloseAll();
+    OpenSource(doc);
+    ResetRunStateForShow(dlg);
+    win::automation::QueueAnswer(IDYES);
+    win::automation::QueueAnswer(IDYES);
+    win::automation::QueueAnswer(IDYES);
+    ScanDocument(dlg);
+    EXPECT_EQ(g_nHighlights, 3);
+    EXPECT_TRUE(Collect().empty());
+    EXPECT_EQ(PromptTexts().back(), "No more matches found.");
+
+    win::automation::ClearRecordedPrompts();
+    win::automation::QueueAnswer(IDNO);
+    ResetRunStateForShow(dlg);
+    ScanDocument(dlg);
+    EXPECT_EQ(g_nHighlights, 1);
+    EXPECT_EQ(PromptTexts().size(), 1u) << "a stopped pass ends without a message";
+
+    win::automation::ClearRecordedPrompts();
+    dlg.FINDSTRING = "nothing";
+    ResetRunStateForShow(dlg);
+    ScanDocument(dlg);
+    EXPECT_EQ(PromptTexts(), (std::vector<std::string>{
+                                 "No matches found,\r\nplease note: word searching is case sensitive & must contain "
+                                 "the full word"}));
+}
+
+TEST_F(ScanTest, AFailedSaveEndsTheScanWithTheAlertsOfEveryFrame) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "1");
+    dlg.OUTPUTDIR = (scratch_ / "missing").c_str();
+    const std::string doc = Document({{"account: A"}, {"account: B"}, {"account: C"}});
+    EXPECT_TRUE(Run(doc, e_from_to_next).empty());
+    const auto prompts = PromptTexts();
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_EQ(prompts[0].rfind("Abort!! Save Error message: ", 0), 0u);
+    EXPECT_EQ(prompts[1].rfind("Abort!! Error message: ", 0), 0u);
+    EXPECT_EQ(prompts[2].rfind("Abort!! Find Word Error message: ", 0), 0u);
+}
+
+TEST(MatchTexts, PositionSpecsAndRules) {
+    const struct {
+        const char* text;
+        int from, to, alt;
+    } specs[] = {{"120", 120, 120, 120}, {"120-125", 120, 125, 120}, {"120|300", 120, 120, 300},
+                 {"120-125|300", 120, 125, 300}, {"-5", -5, -5, -5}, {"", 0, 0, 0}};
+    for (const auto& c : specs) {
+        const PositionSpec spec = ParsePositionSpec(c.text);
+        EXPECT_EQ((std::vector<int>{spec.from, spec.to, spec.alt}), (std::vector<int>{c.from, c.to, c.alt})) << c.text;
+    }
+    const struct {
+        const char *h, *v;
+        int wordH, wordV, length;
+        bool passes;
+    } rules[] = {
+        {"120-125", "320", 122, 320, 3, true}, {"120-125", "320", 126, 320, 3, false},
+        {"0", "320", 999, 320, 3, true},       {"0", "320-325", 999, 322, 3, false},
+        {"-5", "320", 999, 320, 5, true},      {"-5", "320", 999, 320, 4, false},
+        {"", "", 0, 55, 3, true},              {"", "", 55, 55, 3, false},
+        {"120|300", "320", 300, 320, 3, true}, {"120|300", "320", 200, 320, 3, false},
+    };
+    for (const auto& r : rules)
+        EXPECT_EQ(PositionTest(ParsePositionSpec(r.h), ParsePositionSpec(r.v), r.wordH, r.wordV, r.length), r.passes)
+            << r.h << " " << r.v << " " << r.wordH << "," << r.wordV;
+}
+
+TEST(MatchTexts, TextsTheWindowsCannotHoldAreRefusedBeforeARun) {
+    CMainDlg dlg;
+    EXPECT_EQ(CheckMatchTexts(dlg), "");
+    std::string twentyOne;
+    for (int i = 0; i < 21; ++i) twentyOne += (i ? " w" : "w");
+    dlg.EXTRACTUNTIL = twentyOne.c_str();
+    EXPECT_NE(CheckMatchTexts(dlg).find("more than 20 words"), std::string::npos);
+    dlg.EXTRACTUNTIL = "";
+    dlg.FINDSTRING = ("a " + std::string(50, 'x')).c_str();
+    EXPECT_NE(CheckMatchTexts(dlg).find("longer than 49"), std::string::npos);
+}
+
+}  // namespace
