@@ -5,6 +5,9 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
@@ -15,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "ui/page_geometry.h"
@@ -26,6 +30,19 @@ namespace {
 constexpr int kFitMargin = 8;  // pixels kept free around a fitted page
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// A tool button's icon as plug-ins hand it over: the address of a BMP file image in memory
+// ("BM", then the image's length as a 32-bit little-endian value). Anything else shows no icon.
+QIcon ToolIcon(AVIcon icon) {
+    constexpr std::uint32_t kLargestImage = 1 << 20;
+    if (icon == nullptr) return {};
+    const auto* bytes = static_cast<const unsigned char*>(icon);
+    if (bytes[0] != 'B' || bytes[1] != 'M') return {};
+    std::uint32_t length = bytes[2] | bytes[3] << 8 | bytes[4] << 16 | std::uint32_t(bytes[5]) << 24;
+    if (length < 54 || length > kLargestImage) return {};
+    QImage image = QImage::fromData(bytes, static_cast<int>(length), "BMP");
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
 
 }  // namespace
 
@@ -46,7 +63,7 @@ ViewerWindow::ViewerWindow(qbhost::Host& host, QWidget* parent) : QMainWindow(pa
     navigation->addAction("Fit", this, [this] { SetFitToWindow(true); });
     tools_ = addToolBar("Tools");
     tools_->setObjectName("Tools");
-    tools_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     status_ = new QLabel;
     statusBar()->addWidget(status_);
@@ -208,7 +225,7 @@ void ViewerWindow::RebuildToolBar() {
         QAction* action = button->separator ? tools_->addSeparator() : tools_->addAction(QString());
         action->setObjectName(name != nullptr ? name : "");
         if (button->separator) continue;
-        // The plug-in's icon is a bitmap of its own module; the button shows its help text.
+        action->setIcon(ToolIcon(button->icon));
         QString label =
             Text(button->helpText.empty() ? action->objectName().toStdString() : button->helpText);
         action->setText(label);

@@ -1,0 +1,84 @@
+// Words land where poppler draws them: for upright, turned and cropped pages the rectangle that
+// the viewer maps a word's quad to covers the word's ink in the rendered image, and little
+// around it.
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include "fixture_pdf.h"
+#include "scratch_dir.h"
+#include "ui/page_geometry.h"
+#include "ui/page_renderer.h"
+
+namespace {
+
+using namespace qbviewer;
+
+// Dark pixels of the image within rect.
+int InkIn(const QImage& image, QRect rect) {
+    rect = rect.intersected(image.rect());
+    int ink = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (QColor(image.pixel(x, y)).lightness() < 128) ++ink;
+        }
+    }
+    return ink;
+}
+
+TEST(PageGeometryTest, QuadsCoverTheirWordsOnTurnedAndCroppedPages) {
+    qbtest::ScratchDir scratch;
+    struct Case {
+        int rotate;
+        std::optional<qbfixtures::Box> crop;
+    } cases[] = {{0, {}}, {90, {}}, {180, {}}, {270, {}}, {0, qbfixtures::Box{50, 100, 450, 600}},
+                 {90, qbfixtures::Box{50, 100, 450, 600}}};
+    for (const Case& c : cases) {
+        qbfixtures::Spec spec;
+        qbfixtures::Page page;
+        page.rotate = c.rotate;
+        page.cropBox = c.crop;
+        page.texts.push_back({"WWWWWW", 150, 400, 24});
+        spec.pages.push_back(page);
+        std::string path = scratch / ("page" + std::to_string(spec.pages.size()) + "-" +
+                                      std::to_string(c.rotate) + (c.crop ? "c" : "") + ".pdf");
+        qbfixtures::writePdf(spec, path);
+
+        auto document = qbhost::pd::Document::open(path);
+        ASSERT_TRUE(document) << path;
+        auto info = (*document)->page(0);
+        auto words = (*document)->words(0);
+        ASSERT_TRUE(info && words && words->size() == 1u) << path;
+
+        const double scale = 1.5;
+        PageRenderer renderer;
+        std::string error;
+        QImage image = renderer.Render(path, 0, scale, error);
+        ASSERT_FALSE(image.isNull()) << error;
+        QSizeF shown = DisplaySize(*info) * scale;
+        EXPECT_NEAR(image.width(), shown.width(), 1.0) << path;
+        EXPECT_NEAR(image.height(), shown.height(), 1.0) << path;
+
+        QRect word = QuadOnImage(words->front().quads.front(), *info, scale).toAlignedRect();
+        int inside = InkIn(image, word);
+        int around = InkIn(image, word.adjusted(-40, -40, 40, 40)) - inside;
+        EXPECT_GT(inside, word.width() * word.height() / 10) << path;
+        EXPECT_LT(around, inside / 20 + 5) << path << ": ink outside the word's rectangle";
+    }
+}
+
+TEST(PageRendererTest, FilesAndPagesThatCannotBeRenderedSayWhich) {
+    PageRenderer renderer;
+    std::string error;
+    EXPECT_TRUE(renderer.Render("/no/such.pdf", 0, 1, error).isNull());
+    EXPECT_EQ(error, "cannot render '/no/such.pdf': poppler cannot read it");
+
+    qbtest::ScratchDir scratch;
+    qbfixtures::Spec one;
+    one.pages.push_back({});
+    qbfixtures::writePdf(one, scratch / "one.pdf");
+    EXPECT_TRUE(renderer.Render(scratch / "one.pdf", 3, 1, error).isNull());
+    EXPECT_EQ(error, "cannot render page 4 of '" + scratch / "one.pdf" + "'");
+}
+
+}  // namespace
