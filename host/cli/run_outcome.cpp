@@ -1,6 +1,7 @@
 #include "cli/run_outcome.h"
 
-#include <regex>
+#include <cstdlib>
+#include <string_view>
 
 #include "core/host.h"
 
@@ -15,9 +16,17 @@ bool ShowsFailure(const std::string& text) {
 
 // The e-mail phase closes with "(n) Emails sent ok: s, errors: f".
 bool CountsMailErrors(const std::string& text) {
-    static const std::regex closing(R"(Emails sent ok: -?\d+, errors: (-?\d+))");
-    std::smatch match;
-    return std::regex_search(text, match, closing) && std::stol(match[1].str()) != 0;
+    constexpr std::string_view kSent = "Emails sent ok: ", kErrors = ", errors: ";
+    for (std::size_t at = text.find(kSent); at != std::string::npos; at = text.find(kSent, at + 1)) {
+        const char* rest = text.c_str() + at + kSent.size();
+        char* end = nullptr;
+        std::strtol(rest, &end, 10);
+        if (end == rest || std::string_view(end).substr(0, kErrors.size()) != kErrors) continue;
+        const char* errors = end + kErrors.size();
+        long failed = std::strtol(errors, &end, 10);
+        if (end != errors && failed != 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
