@@ -43,7 +43,8 @@ bool Launch(const std::string& program, const OpenRequest& request) {
     if (!request.directory.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, request.directory.c_str());
     }
-    std::string file = request.file;
+    // A name that starts with '-' would be read as an option of the program.
+    std::string file = request.file.starts_with("-") ? "./" + request.file : request.file;
     char* argv[] = {const_cast<char*>(program.c_str()), file.data(), nullptr};
     pid_t pid = 0;
     int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);

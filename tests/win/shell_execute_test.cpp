@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -90,6 +91,16 @@ TEST_F(ShellExecuteTest, OpenStartsTheProgramWithThePathAsOneArgument) {
     struct stat info;
     EXPECT_NE(stat((scratch_ / "x").c_str(), &info), 0);
     EXPECT_TRUE(shell::RecordedRequests().empty());
+
+    // A relative name that looks like an option reaches the program as a path.
+    std::ofstream(scratch_ / "--help") << "x";
+    unlink((scratch_ / "opened").c_str());
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
+    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "--help", nullptr, nullptr, 5)), SE_ERR_SHELL_OK);
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(WaitForFile(scratch_ / "opened"), scratch_.path() + "\n./--help\n");
 }
 
 TEST_F(ShellExecuteTest, RefusalsCarryTheShellsErrorCodes) {

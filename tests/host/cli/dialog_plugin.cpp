@@ -3,8 +3,8 @@
 // "Process", "Cancel", "View Current Page h,v", "Use current open PDF document", "Filename:").
 // "&Load Setup" reads a script, one step a line ("STEP;argument"); "Process" runs it: notes,
 // questions, message boxes, saves, shell opens, the e-mail list (133) and the status window
-// (107). It reports what it sees through AVAlertNote, which the command line prints.
-// Built with hidden visibility; exports only PlugInMain.
+// (107) and another modal dialog (120). It reports what it sees through AVAlertNote, which the
+// command line prints. Built with hidden visibility; exports only PlugInMain.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -70,6 +70,17 @@ const DialogTemplateRegistration kMailTemplate{[] {
     t.controls = {
         MakeControl(1, ControlKind::PushButton, "OK - Send", 20, 38, 60, 14, BS_DEFPUSHBUTTON),
         MakeControl(2, ControlKind::PushButton, "Cancel", 120, 38, 50, 14)};
+    return t;
+}()};
+
+const DialogTemplateRegistration kOtherTemplate{[] {
+    DialogTemplate t;
+    t.id = 120;
+    t.caption = "Some options";
+    t.style = WS_POPUP | WS_CAPTION;
+    t.cx = 150, t.cy = 40;
+    t.controls = {MakeControl(1, ControlKind::PushButton, "OK", 20, 20, 50, 14, BS_DEFPUSHBUTTON),
+                  MakeControl(2, ControlKind::PushButton, "Cancel", 80, 20, 50, 14)};
     return t;
 }()};
 
@@ -201,6 +212,9 @@ class CScenarioDlg : public CDialog {
             } else if (step == "MAILLIST") {
                 CDialog list(133);
                 Note("mail list " + std::to_string(list.DoModal()));
+            } else if (step == "MODAL") {
+                CDialog other(120);
+                Note("modal " + std::to_string(other.DoModal()));
             } else if (step == "PROGRESS") {
                 Progress(argument);
             } else if (step == "INSTALL") {

@@ -77,7 +77,7 @@ TEST_F(QbviewerTest, FirstStartRegistersThePluginForItsUser) {
 TEST_F(QbviewerTest, AnswersByPolicyAndPrintsAlertsOpensAndProgress) {
     std::string steps =
         "NOTE;first line\\nsecond line\nASK;Show next highlight\nBOX;Overwrite?\n"
-        "MAILLIST\nOPEN;/out/report.txt\nPROGRESS;" +
+        "MAILLIST\nMODAL\nMAILLIST\nOPEN;/out/report.txt\nPROGRESS;" +
         scratch_ / "two.pdf" +
         "\n"
         "SAVE;" +
@@ -87,11 +87,13 @@ TEST_F(QbviewerTest, AnswersByPolicyAndPrintsAlertsOpensAndProgress) {
         std::vector<std::string> alerts;
     } cases[] = {
         {"yes",
-         {"loaded 7 steps", "first line second line", "Show next highlight", "answer 1",
-          "Overwrite?", "box 6", "Email List to Send", "mail list 1", "cancelled"}},
+         {"loaded 9 steps", "first line second line", "Show next highlight", "answer 1",
+          "Overwrite?", "box 6", "Email List to Send", "mail list 1", "modal 2",
+          "Email List to Send", "mail list 1", "cancelled"}},
         {"no",
-         {"loaded 7 steps", "first line second line", "Show next highlight", "answer 0",
-          "Overwrite?", "box 7", "Email List to Send", "mail list 2", "cancelled"}},
+         {"loaded 9 steps", "first line second line", "Show next highlight", "answer 0",
+          "Overwrite?", "box 7", "Email List to Send", "mail list 2", "modal 2",
+          "Email List to Send", "mail list 2", "cancelled"}},
     };
     for (const Case& c : cases) {
         auto run = RunQbviewer(home_, {"--headless", "--answer", c.answer, "--process",
@@ -101,6 +103,8 @@ TEST_F(QbviewerTest, AnswersByPolicyAndPrintsAlertsOpensAndProgress) {
         EXPECT_EQ(run.Lines("progress: "),
                   (std::vector<std::string>{scratch_ / "two.pdf pages 1 to 2",
                                             scratch_ / "two.pdf pages 3 to 4"}));
+        EXPECT_NE(run.err.find("qbviewer: cancelling the window \"Some options\""),
+                  std::string::npos);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(Exists(scratch_ / "out.pdf"));
     }
