@@ -17,7 +17,8 @@ bool ShowsFailure(const std::string& text) {
 // The e-mail phase closes with "(n) Emails sent ok: s, errors: f".
 bool CountsMailErrors(const std::string& text) {
     constexpr std::string_view kSent = "Emails sent ok: ", kErrors = ", errors: ";
-    for (std::size_t at = text.find(kSent); at != std::string::npos; at = text.find(kSent, at + 1)) {
+    for (std::size_t at = text.find(kSent); at != std::string::npos;
+         at = text.find(kSent, at + 1)) {
         const char* rest = text.c_str() + at + kSent.size();
         char* end = nullptr;
         std::strtol(rest, &end, 10);

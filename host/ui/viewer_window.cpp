@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
-#include <QPixmap>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -38,7 +38,8 @@ QIcon ToolIcon(AVIcon icon) {
     if (icon == nullptr) return {};
     const auto* bytes = static_cast<const unsigned char*>(icon);
     if (bytes[0] != 'B' || bytes[1] != 'M') return {};
-    std::uint32_t length = bytes[2] | bytes[3] << 8 | bytes[4] << 16 | std::uint32_t(bytes[5]) << 24;
+    std::uint32_t length =
+        bytes[2] | bytes[3] << 8 | bytes[4] << 16 | std::uint32_t(bytes[5]) << 24;
     if (length < 54 || length > kLargestImage) return {};
     QImage image = QImage::fromData(bytes, static_cast<int>(length), "BMP");
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));

@@ -1,13 +1,14 @@
 // Words land where poppler draws them: for upright, turned and cropped pages the rectangle that
 // the viewer maps a word's quad to covers the word's ink in the rendered image, and little
 // around it.
+#include "ui/page_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
 
 #include "fixture_pdf.h"
 #include "scratch_dir.h"
-#include "ui/page_geometry.h"
 #include "ui/page_renderer.h"
 
 namespace {
@@ -31,7 +32,11 @@ TEST(PageGeometryTest, QuadsCoverTheirWordsOnTurnedAndCroppedPages) {
     struct Case {
         int rotate;
         std::optional<qbfixtures::Box> crop;
-    } cases[] = {{0, {}}, {90, {}}, {180, {}}, {270, {}}, {0, qbfixtures::Box{50, 100, 450, 600}},
+    } cases[] = {{0, {}},
+                 {90, {}},
+                 {180, {}},
+                 {270, {}},
+                 {0, qbfixtures::Box{50, 100, 450, 600}},
                  {90, qbfixtures::Box{50, 100, 450, 600}}};
     for (const Case& c : cases) {
         qbfixtures::Spec spec;

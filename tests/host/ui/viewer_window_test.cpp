@@ -3,6 +3,8 @@
 // "endToolsGroup", page navigation and zoom to fit, the selection drawn as a highlight over the
 // selected word and scrolled into view (screenshot in the build tree), and host alerts as
 // real message boxes.
+#include "ui/viewer_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -21,7 +23,6 @@
 #include "host_fixture.h"
 #include "ui/alert_boxes.h"
 #include "ui/page_view.h"
-#include "ui/viewer_window.h"
 #include "win/ui_automation.h"
 
 namespace {
@@ -43,7 +44,8 @@ class ViewerWindowTest : public qbtest::HostTest {
 
     QMenu* Menu(const QString& name) {
         for (QAction* action : window_->menuBar()->actions()) {
-            if (action->menu() != nullptr && action->menu()->objectName() == name) return action->menu();
+            if (action->menu() != nullptr && action->menu()->objectName() == name)
+                return action->menu();
         }
         return nullptr;
     }
