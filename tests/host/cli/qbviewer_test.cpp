@@ -122,6 +122,12 @@ TEST_F(QbviewerTest, SourceOrDocumentInView) {
     EXPECT_EQ(source.Lines("alert: ").at(1),
               "use current 0, filename " + scratch_ / "two.pdf" + ", pages in view -1")
         << source.err;
+
+    // With the viewer window up (offscreen here) the run goes the same way.
+    auto windowed = RunQbviewer(home_, {"--process", steps, scratch_ / "three.pdf"});
+    EXPECT_EQ(windowed.Lines("alert: ").at(1), "use current 1, filename , pages in view 3")
+        << windowed.err;
+    EXPECT_EQ(windowed.status, 1);
 }
 
 TEST_F(QbviewerTest, ExitStatusByItsOrder) {
