@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace win::folders {
 namespace {
@@ -39,6 +40,11 @@ std::string UserData() {
 
 std::string QuirebreakConfig() { return UserConfig() + "/quirebreak"; }
 
+std::string Desktop() {
+    std::string dir = AbsoluteEnv("XDG_DESKTOP_DIR");
+    return dir.empty() ? Home() + "/Desktop" : dir;
+}
+
 bool EnsureFolder(const std::string& path, unsigned mode) {
     struct stat st {};
     if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
@@ -49,3 +55,12 @@ bool EnsureFolder(const std::string& path, unsigned mode) {
 }
 
 }  // namespace win::folders
+
+BOOL SHGetSpecialFolderPathA(HWND, LPSTR pszPath, int csidl, BOOL fCreate) {
+    if (!pszPath || csidl != CSIDL_DESKTOP) return FALSE;
+    const std::string folder = win::folders::Desktop();
+    if (folder.size() + 1 > MAX_PATH) return FALSE;
+    if (fCreate) win::folders::EnsureFolder(folder, 0755);
+    std::memcpy(pszPath, folder.c_str(), folder.size() + 1);
+    return TRUE;
+}

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "win/windows_types.h"
+
 namespace win::folders {
 
 // $HOME, else the home folder of the password database; never ends with "/" (unless it is "/").
@@ -16,7 +18,17 @@ std::string UserData();
 // The folder of this system's own per-user files: UserConfig() + "/quirebreak".
 std::string QuirebreakConfig();
 
+// The user's desktop folder: $XDG_DESKTOP_DIR when absolute, else Home() + "/Desktop".
+std::string Desktop();
+
 // Creates a folder and its missing parents with the given mode; true when it exists afterwards.
 bool EnsureFolder(const std::string& path, unsigned mode);
 
 }  // namespace win::folders
+
+// The shell's special folders that the plug-in asks for.
+inline constexpr int CSIDL_DESKTOP = 0x0000;
+
+// Writes the special folder into path (MAX_PATH bytes); FALSE for a folder it does not know or
+// one that does not fit. With fCreate the folder is made when missing.
+BOOL SHGetSpecialFolderPathA(HWND hwnd, LPSTR pszPath, int csidl, BOOL fCreate);

@@ -1,5 +1,7 @@
-// CEmailListDlg: the confirmation list of the e-mail phase (template 133) and the holder of the
-// run's e-mail record list: one record per output file to be mailed.
+// CEmailListDlg: the confirmation list of the e-mail phase ("Email List to Send", template 133:
+// the records with their recipient, file and pages; "OK - Send" answers IDOK) and the holder
+// of the run's e-mail record list: one record per output file to be mailed. Its window exists
+// only while DoModal runs.
 #pragma once
 
 #include <string>
@@ -8,6 +10,7 @@
 #include "afx/wnd.h"
 
 inline constexpr UINT IDD_EMAIL_LIST = 133;
+inline constexpr int IDC_EMAIL_LIST = 1012;
 
 struct EmailListRecord {
     int startPage = 0;      // first page as the reports print it (OFFSETFIRST included)
@@ -32,6 +35,14 @@ public:
 
     // Records 0 to g_nEmailRecords - 1 are the run's.
     std::vector<EmailListRecord> m_records;
+    CListCtrl m_list;  // 1012
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    // Fills the list afresh: one row per record with its recipient, file and page range.
+    BOOL OnInitDialog() override;
+
+    DECLARE_MESSAGE_MAP()
 
 private:
     bool m_allocated = false;

@@ -1,0 +1,136 @@
+// The run driver against the in-process host: a whole run on a file and on the document in
+// view, the outcome messages, the report question, automation and SPLITTOSOURCE.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogs/report_options_dlg.h"
+#include "engine/file_waits.h"
+#include "engine/run_driver.h"
+#include "engine/run_state.h"
+#include "engine_host.h"
+#include "file_bytes.h"
+#include "win/message_box.h"
+#include "win/path_style.h"
+#include "win/shell_execute.h"
+#include "win/ui_automation.h"
+
+namespace {
+
+class RunDriverTest : public qbtest::EngineHostTest {
+protected:
+    void SetUp() override {
+        EngineHostTest::SetUp();
+        qbfixtures::Spec spec;
+        spec.pages = {qbtest::PageWithLines({"account: Alpha"}), qbtest::PageWithLines({"more"}),
+                      qbtest::PageWithLines({"account: Beta"})};
+        source = WritePdf("source.pdf", spec);
+        dlg.FILENAME = source.c_str();
+        g_reportOptions.REPORTOPTIONSCURRENT = 1;
+        win::shell::SetRecording(true);
+        win::shell::ClearRecordedRequests();
+    }
+    void TearDown() override {
+        win::shell::SetRecording(false);
+        EngineHostTest::TearDown();
+    }
+    void Process(bool useCurrent) {
+        ResetRunStateForProcess(dlg);
+        ProcessFile(&dlg, useCurrent);
+    }
+    std::string source;
+};
+
+TEST_F(RunDriverTest, ARunOnTheFileSplitsReportsAndOpensTheReportOnYes) {
+    win::automation::QueueAnswer(IDYES);
+    Process(false);
+    EXPECT_TRUE(FileExists((scratch_ / "extract_Alpha.pdf").c_str()));
+    EXPECT_TRUE(FileExists((scratch_ / "extract_Beta.pdf").c_str()));
+    ASSERT_FALSE(PromptTexts().empty());
+    EXPECT_EQ(PromptTexts().back(),
+              "Done! - 2 PDF file(s) output\r\n\r\nReport files have been generated, do you want to view text report ?");
+    ASSERT_EQ(win::shell::RecordedRequests().size(), 1u);
+    EXPECT_EQ(win::shell::RecordedRequests()[0].file, source + "_report.txt");
+    EXPECT_EQ(win::shell::RecordedRequests()[0].verb, "");
+    const std::string report = qbtest::ReadFileBytes(source + "_report.txt");
+    EXPECT_NE(report.find("\t2 PDF file(s)\r\n"), std::string::npos);
+    EXPECT_EQ(g_pStatusDlg, nullptr);
+}
+
+TEST_F(RunDriverTest, NoMatchesSaySoAndATextReportThatIsOffAsksNothing) {
+    dlg.FINDSTRING = "nowhere";
+    Process(false);
+    EXPECT_EQ(PromptTexts().back(),
+              "Done! and no matches we're found!,\r\nplease note: word searching is case sensitive & must contain the "
+              "full word");
+    win::automation::ClearRecordedPrompts();
+    dlg.FINDSTRING = "account:";
+    g_reportOptions.REPORTOPTIONSTXT = 0;
+    Process(false);
+    EXPECT_TRUE(PromptTexts().empty());
+    EXPECT_TRUE(win::shell::RecordedRequests().empty());
+}
+
+TEST_F(RunDriverTest, TheDocumentInViewOrNone) {
+    Process(true);
+    EXPECT_EQ(PromptTexts(), (std::vector<std::string>{"Can't open current file"}));
+    win::automation::ClearRecordedPrompts();
+    ASSERT_NE(OpenView(source), nullptr);
+    dlg.FILENAME = "";
+    win::automation::QueueAnswer(IDNO);
+    Process(true);
+    EXPECT_EQ(dlg.FILENAME.str(), source);
+    EXPECT_TRUE(FileExists((scratch_ / "extract_Beta.pdf").c_str()));
+}
+
+TEST_F(RunDriverTest, AutomationAsksNothingAndClosesTheSource) {
+    g_automation = 1;
+    Process(false);
+    EXPECT_TRUE(PromptTexts().empty());
+    EXPECT_EQ(AVAppGetActiveDoc(), nullptr);
+    EXPECT_TRUE(FileExists((scratch_ / "extract_Alpha.pdf").c_str()));
+}
+
+TEST_F(RunDriverTest, SplitToSourceWritesBesideTheSource) {
+    dlg.SPLITTOSOURCE = 1;
+    dlg.OUTPUTDIR = "/nowhere";
+    win::automation::QueueAnswer(IDNO);
+    Process(false);
+    EXPECT_EQ(dlg.OUTPUTDIR.str(), scratch_.path());
+    EXPECT_TRUE(FileExists((scratch_ / "extract_Alpha.pdf").c_str()));
+
+    EXPECT_EQ(SourceFolderOf("/a.pdf").str(), "/");
+    win::paths::ScopedStyle windows(win::paths::PathStyle::Windows);
+    EXPECT_EQ(SourceFolderOf("D:\\in\\a.pdf").str(), "D:\\in");
+    EXPECT_EQ(SourceFolderOf("C:\\a.pdf").str(), "C:");
+}
+
+TEST_F(RunDriverTest, AReportThatCannotBeCreatedEndsTheRunBeforeTheScan) {
+    g_reportOptions.REPORTOPTIONSCURRENT = 0;
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = (scratch_ / "missing").c_str();
+    Process(false);
+    EXPECT_EQ(PromptTexts(), (std::vector<std::string>{"file error! can't write to report file: " +
+                                                       scratch_ / "missing/source_report.txt"}));
+    EXPECT_FALSE(FileExists((scratch_ / "extract_Alpha.pdf").c_str()));
+    EXPECT_EQ(g_pStatusDlg, nullptr);
+}
+
+TEST_F(RunDriverTest, AFailedSaveOfTheLastRangeIsShownAndTheRunGoesOn) {
+    // The last range is saved by the scan itself, outside every frame of the scan: the run's
+    // own frame shows it and the run still ends with its closing steps.
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "1");
+    qbfixtures::Spec spec;
+    spec.pages = {qbtest::PageWithLines({"account: Alpha/../../x"})};
+    const std::string one = WritePdf("one.pdf", spec);
+    dlg.FILENAME = one.c_str();
+    dlg.OUTPUTDIR = (scratch_ / "missing").c_str();
+    Process(false);
+    const auto prompts = PromptTexts();
+    ASSERT_GE(prompts.size(), 2u);
+    EXPECT_EQ(prompts[0].rfind("Abort!! Save Error message: ", 0), 0u);
+    EXPECT_EQ(prompts[1].rfind("Abort!! Error message: ", 0), 0u);
+    EXPECT_TRUE(FileExists((one + "_report.txt").c_str())) << "the reports were closed";
+    EXPECT_EQ(g_pStatusDlg, nullptr);
+}
+
+}  // namespace
