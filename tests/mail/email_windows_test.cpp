@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QJsonArray>
 #include <QTimer>
 #include <filesystem>
 
@@ -17,6 +18,7 @@
 #include "mail/email_settings_dlg.h"
 #include "mail/email_status_dlg.h"
 #include "mail_fixture.h"
+#include "win/shell_execute.h"
 #include "win/ui_automation.h"
 
 namespace {
