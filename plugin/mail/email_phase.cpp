@@ -27,7 +27,8 @@ void RunEmailPhase(CMainDlg* dlg) {
     std::vector<EmailListRecord>& records = dlg->m_emailList.m_records;
     const int count = std::min(g_nEmailRecords, static_cast<int>(records.size()));
     for (int i = 0; i < count; ++i) {
-        const CString address = FindRecipientAddress(records[static_cast<std::size_t>(i)].outFile.c_str());
+        const CString address =
+            FindRecipientAddress(records[static_cast<std::size_t>(i)].outFile.c_str());
         records[static_cast<std::size_t>(i)].recipient = std::string(FitUtf8(address.str(), 254));
     }
     if (g_emailSettings.EMAILCONFIRM && dlg->m_emailList.DoModal() != IDOK) return;
@@ -37,9 +38,11 @@ void RunEmailPhase(CMainDlg* dlg) {
     int failed = 0;
     for (int j = 0; j < count; ++j) {
         const EmailListRecord& record = records[static_cast<std::size_t>(j)];
-        const CString to = g_emailSettings.EMAILTEST ? g_emailSettings.EMAILFROM : CString(record.recipient);
+        const CString to =
+            g_emailSettings.EMAILTEST ? g_emailSettings.EMAILFROM : CString(record.recipient);
         dlg->UpdateEmailStatus(to, j, sent, failed);
-        const int result = g_emailSettings.SendMail(to, record.outFile.c_str(), g_emailSettings.EMAILTEST != 0);
+        const int result =
+            g_emailSettings.SendMail(to, record.outFile.c_str(), g_emailSettings.EMAILTEST != 0);
         DoMsgs();
         const bool ok = g_emailSettings.USEOUTLOOK ? result == kOutlookSent : result > 0;
         (ok ? sent : failed) += 1;
@@ -49,7 +52,8 @@ void RunEmailPhase(CMainDlg* dlg) {
     dlg->m_pEmailStatus = nullptr;
     if (!g_automation) {
         char message[128];
-        std::snprintf(message, sizeof message, "(%d) Emails sent ok: %d, errors: %d", g_nEmailRecords, sent, failed);
+        std::snprintf(message, sizeof message, "(%d) Emails sent ok: %d, errors: %d",
+                      g_nEmailRecords, sent, failed);
         AfxMessageBox(message, MB_OK);
     }
 }

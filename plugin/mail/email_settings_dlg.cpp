@@ -25,8 +25,8 @@ DialogTemplate EmailSettingsTemplate() {
     };
     t.controls = {
         MakeControl(IDC_STATIC, K::GroupBox, "Config", 7, 7, 322, 259),
-        MakeControl(IDC_USEOUTLOOK, K::CheckBox, "Use Microsoft outlook instead of stmp server",
-                    14, 20, 220, 10, kCheck),
+        MakeControl(IDC_USEOUTLOOK, K::CheckBox, "Use Microsoft outlook instead of stmp server", 14,
+                    20, 220, 10, kCheck),
         label("SMTP Server:", 14, 38, 58),
         MakeControl(IDC_EMAILSMTP, K::Edit, "", 75, 36, 180, 12, kEdit),
         MakeControl(IDC_SEND_TEST, K::PushButton, "&Send Test", 261, 35, 60, 14, WS_TABSTOP),
@@ -48,9 +48,9 @@ DialogTemplate EmailSettingsTemplate() {
         label("Subject:", 14, 166, 58),
         MakeControl(IDC_EMAILSUBJECT, K::Edit, "", 75, 164, 246, 12, kEdit),
         label("Message:", 14, 182, 58),
-        MakeControl(IDC_EMAILMSG, K::Edit, "", 75, 180, 246, 68,
-                    WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
-                        WS_TABSTOP),
+        MakeControl(
+            IDC_EMAILMSG, K::Edit, "", 75, 180, 246, 68,
+            WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_TABSTOP),
         MakeControl(IDC_EMAILHTML, K::CheckBox, "html message (SMTP send only)", 75, 252, 150, 10,
                     kCheck),
 

@@ -80,9 +80,12 @@ void AlertWithError(const char* format, ASErrorCode code) {
 }  // namespace
 
 AddressSearch AddressSearchFromSettings(const CEmailSettingsDlg& settings) {
-    return {settings.EMAILMATCHVERT,      settings.EMAILMATCHVERTTO,
-            settings.EMAILMATCHHORIZ,     settings.EMAILMATCHHORIZTO,
-            settings.EMAILHORIZAFTERTEXT.str(), settings.EMAILHORIZBEFORETEXT.str()};
+    return {settings.EMAILMATCHVERT,
+            settings.EMAILMATCHVERTTO,
+            settings.EMAILMATCHHORIZ,
+            settings.EMAILMATCHHORIZTO,
+            settings.EMAILHORIZAFTERTEXT.str(),
+            settings.EMAILHORIZBEFORETEXT.str()};
 }
 
 void OrderWordsByV(WordTable& table) {
@@ -157,11 +160,11 @@ CString FindRecipientAddress(const char* path) {
         PDWordFinder finder =
             PDDocCreateWordFinder(CurrentPDDoc, nullptr, nullptr, nullptr, 4, 4, nullptr);
         DURING
-            PDWordFinderEnumWords(finder, page, collector, nullptr);
+        PDWordFinderEnumWords(finder, page, collector, nullptr);
         HANDLER
-            PDWordFinderDestroy(finder);
-            AlertWithError("Abort!! Find Word Error message: %s", ERRORCODE);
-            return CString();
+        PDWordFinderDestroy(finder);
+        AlertWithError("Abort!! Find Word Error message: %s", ERRORCODE);
+        return CString();
         END_HANDLER
         PDWordFinderDestroy(finder);
     }

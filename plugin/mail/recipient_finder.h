@@ -16,10 +16,10 @@ struct WordTable;
 
 // The address box and the two label texts. A bound of -1 is open.
 struct AddressSearch {
-    int vertFrom = 0;   // lowest v of the address word
-    int vertTo = 9999;  // highest v of the address word
-    int horizFrom = 0;  // lowest h of the address word and of every word joined before it
-    int horizTo = 9999; // highest h of the address word and of every word joined after it
+    int vertFrom = 0;        // lowest v of the address word
+    int vertTo = 9999;       // highest v of the address word
+    int horizFrom = 0;       // lowest h of the address word and of every word joined before it
+    int horizTo = 9999;      // highest h of the address word and of every word joined after it
     std::string afterText;   // this word and every word before it are dropped
     std::string beforeText;  // the joining stops before this word
 };

@@ -45,7 +45,8 @@ int CEmailSettingsDlg::SendMail(CString to, CString attachment, bool testMode) {
         if (!sent && !EMAILLOGFILE.IsEmpty()) AppendEmailLogError(EMAILLOGFILE, errorText);
     }
     if (!EMAILLOGFILE.IsEmpty()) {
-        const CString status = CountsAsSent(USEOUTLOOK, result) ? CString("OK") : "Error - " + errorText;
+        const CString status =
+            CountsAsSent(USEOUTLOOK, result) ? CString("OK") : "Error - " + errorText;
         AppendEmailLogMessage(EMAILLOGFILE, std::time(nullptr), to, status, attachment);
     }
     return result;
@@ -59,9 +60,9 @@ void CEmailSettingsDlg::OnSendTest() {
     if (USEOUTLOOK) {
         COutlookMail outlook;
         if (outlook.Send(to, cc, EMAILSUBJECT, EMAILMSG, "") == kOutlookFailed) {
-            AfxMessageBox("Error in configuration: " + outlook.m_errorText +
-                              ", message not sent to: " + to,
-                          MB_OK | MB_ICONWARNING);
+            AfxMessageBox(
+                "Error in configuration: " + outlook.m_errorText + ", message not sent to: " + to,
+                MB_OK | MB_ICONWARNING);
             return;
         }
     } else {
@@ -76,7 +77,8 @@ void CEmailSettingsDlg::OnSendTest() {
             return;
         }
     }
-    MessageBoxA(m_hWnd,
-                "Message(s) Sent Successfully.\n\nNOTE: mailto and cc message sent to from address.",
-                kAfxMessageBoxCaption, MB_OK);
+    MessageBoxA(
+        m_hWnd,
+        "Message(s) Sent Successfully.\n\nNOTE: mailto and cc message sent to from address.",
+        kAfxMessageBoxCaption, MB_OK);
 }

@@ -37,7 +37,8 @@ void Screenshot(HWND window, const std::string& name) {
 
 std::vector<std::string> Prompts() {
     std::vector<std::string> texts;
-    for (const auto& prompt : win::automation::RecordedPrompts()) texts.push_back(prompt.request.text);
+    for (const auto& prompt : win::automation::RecordedPrompts())
+        texts.push_back(prompt.request.text);
     return texts;
 }
 
@@ -94,8 +95,10 @@ TEST_F(EmailSettingsWindowTest, SendTestKeepsWhatItTookAndReportsTheOutcome) {
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[0],
               "Message(s) Sent Successfully.\n\nNOTE: mailto and cc message sent to from address.");
-    EXPECT_EQ(prompts[1], "Error in configuration, message not sent to: me@example.com\n\n\nError "
-                          "report output to file: " + errorFile);
+    EXPECT_EQ(prompts[1],
+              "Error in configuration, message not sent to: me@example.com\n\n\nError "
+              "report output to file: " +
+                  errorFile);
     const std::string error = qbtest::ReadFileBytes(errorFile);
     EXPECT_NE(error.find("535"), std::string::npos) << error;
     EXPECT_EQ(error.substr(error.size() - 2), "\r\n");
@@ -192,10 +195,9 @@ TEST_F(EmailPhaseTest, MailsEveryRecordAndCountsThem) {
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (!dlg_.m_pEmailStatus) return;
         HWND window = dlg_.m_pEmailStatus->GetSafeHwnd();
-        std::string state = *ui::GetControlText(window, 1018) + " " +
-                            *ui::GetControlText(window, 1017) + " " +
-                            *ui::GetControlText(window, 1023) + " " +
-                            *ui::GetControlText(window, 1024);
+        std::string state =
+            *ui::GetControlText(window, 1018) + " " + *ui::GetControlText(window, 1017) + " " +
+            *ui::GetControlText(window, 1023) + " " + *ui::GetControlText(window, 1024);
         if (seen.empty() || seen.back() != state) seen.push_back(state);
     });
     probe.start(0);

@@ -92,12 +92,13 @@ std::string MailTest::WriteFile(const std::string& name, const std::string& byte
 
 void MailTest::UseFakeSendmail(int status) {
     const std::string path = scratch_ / "sendmail";
-    qbtest::WriteFileBytes(path, "#!/bin/sh\n"
-                                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                     scratch_ / "sendmail.argv" + "'\ncat > '" +
-                                     scratch_ / "sendmail.eml" + "'\n" +
-                                     (status ? "echo 'recipient refused by policy' >&2\n" : "") +
-                                     "exit " + std::to_string(status) + "\n");
+    qbtest::WriteFileBytes(path,
+                           "#!/bin/sh\n"
+                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                               scratch_ / "sendmail.argv" + "'\ncat > '" +
+                               scratch_ / "sendmail.eml" + "'\n" +
+                               (status ? "echo 'recipient refused by policy' >&2\n" : "") +
+                               "exit " + std::to_string(status) + "\n");
     chmod(path.c_str(), 0755);
     sendmail_.reset();  // puts the variable back first, so the new value is restored later
     sendmail_ = std::make_unique<qbtest::ScopedEnv>("QB_SENDMAIL", path);

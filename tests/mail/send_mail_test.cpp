@@ -1,7 +1,6 @@
 // SendMail over SMTP against the tests' server on 127.0.0.1 (plain, STARTTLS with AUTH,
 // implicit TLS) and through the Outlook stand-in against a recording sendmail: what arrives,
 // the result conventions of both transports, the e-mail log's lines, and the failures.
-#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -44,8 +43,8 @@ class SendMailTest : public mailtest::MailTest {
     }
     static void ExpectStamp(const std::string& line) {
         ASSERT_GE(line.size(), 20u) << line;
-        EXPECT_TRUE(std::regex_match(line.substr(0, 20),
-                                     std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )")))
+        EXPECT_TRUE(
+            std::regex_match(line.substr(0, 20), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )")))
             << line;
     }
 
@@ -64,13 +63,13 @@ TEST(SmtpServerRuleTest, PrefixHostAndPort) {
         {"tls:smtp.example.com", "smtp.example.com", false, true, 0},
         {"tls:smtp.example.com:587", "smtp.example.com", false, true, 587},
         {"SSL:smtp.example.com:465", "SSL:smtp.example.com", false, false, 465},  // no prefix
-        {"mail.example.com:smtp", "mail.example.com", false, false, 0},  // not a number: 0
+        {"mail.example.com:smtp", "mail.example.com", false, false, 0},           // not a number: 0
         {"mail.example.com: 25x", "mail.example.com", false, false, 25},
-        {"host:1:2", "host:1", false, false, 2},                  // split at the last ':'
-        {"ssl:tls:host:99", "host", true, true, 99},              // both prefixes, in turn
-        {"tls:ssl:host", "ssl", false, true, 0},  // "ssl:" counts only first; then the split
-        {" ssl:host", " ssl", false, false, 0},                   // prefix must stand first
-        {"ssl:ssl:host", "host", true, false, 0},                 // every occurrence goes
+        {"host:1:2", "host:1", false, false, 2},      // split at the last ':'
+        {"ssl:tls:host:99", "host", true, true, 99},  // both prefixes, in turn
+        {"tls:ssl:host", "ssl", false, true, 0},      // "ssl:" counts only first; then the split
+        {" ssl:host", " ssl", false, false, 0},       // prefix must stand first
+        {"ssl:ssl:host", "host", true, false, 0},     // every occurrence goes
         {"host:99999999999", "host", false, false, 2147483647},  // held within int
         {"", "", false, false, 0},
     };
@@ -110,8 +109,7 @@ TEST_F(SendMailTest, DeliversOverEachConnectionKind) {
         // Each address doubles as its own display name.
         EXPECT_EQ(message["to"].toArray()[0].toObject()["name"].toString(), kCustomer);
         EXPECT_EQ(message["to"].toArray()[0].toObject()["address"].toString(), kCustomer);
-        EXPECT_EQ(message["cc"].toArray()[0].toObject()["address"].toString(),
-                  "audit@example.com");
+        EXPECT_EQ(message["cc"].toArray()[0].toObject()["address"].toString(), "audit@example.com");
         EXPECT_EQ(message["subject"].toString(), "Your statement");
         EXPECT_EQ(message["body_type"].toString(), c.html ? "text/html" : "text/plain");
         EXPECT_TRUE(message["body"].toString().contains("your statement is attached."));
@@ -279,8 +277,7 @@ TEST_F(SendMailTest, OutlookRefusingTheMessageRaisesTheDispatchErrorAndLogsNothi
         g_emailSettings.SendMail(kCustomer, attachment_.c_str(), false);
         ADD_FAILURE() << "no dispatch exception";
     } catch (const COleDispatchException& error) {
-        EXPECT_NE(std::string(error.what()).find("recipient refused by policy"),
-                  std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("recipient refused by policy"), std::string::npos)
             << error.what();
     }
     EXPECT_TRUE(LogBytes().empty());
