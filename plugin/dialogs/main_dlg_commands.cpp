@@ -1,0 +1,277 @@
+// The commands of the main dialog's buttons and check boxes. A command that arrives while a run
+// is in progress (the run dispatches window messages between its steps) is ignored, so that
+// nothing changes the parameters, the record list or the dialog under the running run.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "acro/host_calls.h"
+#include "afx/afx_message_box.h"
+#include "afx/file_dialog.h"
+#include "dialogs/main_dlg.h"
+#include "dialogs/path_dialog.h"
+#include "dialogs/report_options_dlg.h"
+#include "engine/file_waits.h"
+#include "engine/folders.h"
+#include "engine/modes.h"
+#include "engine/page_scan.h"
+#include "engine/parameter_file.h"
+#include "engine/run_driver.h"
+#include "engine/run_state.h"
+#include "engine/text_util.h"
+#include "engine/viewer_helpers.h"
+#include "engine/word_matcher.h"
+#include "mail/email_settings_dlg.h"
+#include "shell/install_paths.h"
+#include "shell/run_guard.h"
+#include "win/file_system.h"
+#include "win/path_style.h"
+#include "win/shell_execute.h"
+#include "win/user_folders.h"
+
+namespace {
+
+constexpr DWORD kFileDialogFlags =
+    OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_LONGNAMES;
+
+enum class FileDialog { Source, LoadSetup, SaveSetup };
+
+// The path chosen in one of the dialog's file dialogs, or empty. The save dialog does not ask
+// for an existing file: that would make it impossible to save a new parameter file.
+CString ChooseFile(FileDialog which) {
+    static constexpr char kPdfFilter[] = "*.pdf\0*.pdf\0All Files *.*\0*.*\0";
+    static constexpr char kSetupFilter[] = "*.qbrk\0*.qbrk\0All Files *.*\0*.*\0";
+    char file[256] = {};
+    char title[99] = {};
+    OPENFILENAMEA ofn;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = which == FileDialog::SaveSetup ? 255 : 256;
+    ofn.lpstrFileTitle = title;
+    ofn.nMaxFileTitle = sizeof title;
+    ofn.nFilterIndex = 1;
+    ofn.Flags = kFileDialogFlags;
+    switch (which) {
+        case FileDialog::Source:
+            ofn.lpstrTitle = "Load PDF file";
+            ofn.lpstrFilter = kPdfFilter;
+            ofn.lpstrDefExt = "PDF";
+            GetOpenFileNameA(&ofn);
+            break;
+        case FileDialog::LoadSetup:
+            ofn.lpstrTitle = "Load qbrk parameters file";
+            ofn.lpstrFilter = kSetupFilter;
+            ofn.lpstrDefExt = "QBRK";
+            GetOpenFileNameA(&ofn);
+            break;
+        case FileDialog::SaveSetup:
+            ofn.lpstrTitle = "Save qbrk parameters file";
+            ofn.lpstrFilter = kSetupFilter;
+            ofn.lpstrDefExt = "QBRK";
+            ofn.Flags &= ~OFN_FILEMUSTEXIST;
+            GetSaveFileNameA(&ofn);
+            break;
+    }
+    return CString(file);
+}
+
+void ShellOpen(const char* path) { ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOW); }
+
+bool HasDocumentInView() {
+    AVDoc view = AVAppGetActiveDoc();
+    return view && AVDocGetPDDoc(view);
+}
+
+// The word texts as the matcher's windows can hold them; false after the message.
+bool CheckWordTexts(const CMainDlg& dlg) {
+    const std::string problem = CheckMatchTexts(dlg);
+    if (problem.empty()) return true;
+    AfxMessageBox(problem.c_str(), MB_OK);
+    return false;
+}
+
+}  // namespace
+
+bool CMainDlg::ApplyDesktopToken() {
+    if (OUTPUTDIR.Find("[DESKTOP]") < 0) return false;
+    char desktop[MAX_PATH] = {};
+    SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_DESKTOP, FALSE);
+    OUTPUTDIR.Replace("[DESKTOP]", desktop);
+    CreateDirectoryA(OUTPUTDIR, nullptr);
+    return true;
+}
+
+bool CMainDlg::CheckOneWordRule() {
+    const bool positionMode = PAGEEXTRACT == kPageExtractModeNames[e_from_to_next_position] ||
+                              PAGEEXTRACT == kPageExtractModeNames[e_from_to_nextu_position];
+    if (FINDSTRING.Find(' ') < 0 || !positionMode) return true;
+    AfxMessageBox("When using h,v position only one word is allowed in search, that word is the position", MB_OK);
+    return false;
+}
+
+void CMainDlg::OnOK() {
+    if (RunInProgress()) return;
+    UpdateData(TRUE);
+    if (USECURRENT && !HasDocumentInView()) {
+        AfxMessageBox("Please open a document first or set it to use a filename", MB_OK);
+        return;
+    }
+    ResetRunStateForProcess(*this);
+    SaveParameters(this, g_szDefaultIni);
+    ApplyDesktopToken();
+    CreateDirectoryA(OUTPUTDIR, nullptr);
+    if (!CheckOneWordRule() || !CheckWordTexts(*this)) return;
+    if (!USECURRENT && FILENAME.IsEmpty()) {
+        AfxMessageBox(
+            "No filename specified, click 'Use current open PDF document' if you want to use current open document",
+            MB_OK);
+        return;
+    }
+    RunGuard running;
+    ProcessFile(this, USECURRENT != 0);
+}
+
+void CMainDlg::OnShow() {
+    if (RunInProgress()) return;
+    UpdateData(TRUE);
+    ResetRunStateForShow(*this);
+    if (FILENAME.IsEmpty()) return;
+    if (!CheckOneWordRule() || !CheckWordTexts(*this)) return;
+    if (!USECURRENT && !OpenAVDoc(FILENAME)) return;
+    RunGuard running;
+    // The same frame as a run's: an error that the scan's own frames pass on is shown here.
+    DURING
+        ScanDocument(*this);
+    HANDLER
+        char error[256] = {};
+        ASGetErrorString(ERRORCODE, error, 255);
+        char message[512];
+        std::snprintf(message, sizeof message, "Abort!! Error message: %s", error);
+        AVAlertNote(message);
+    END_HANDLER
+}
+
+void CMainDlg::OnViewPagePositions() {
+    if (RunInProgress()) return;
+    UpdateData(TRUE);
+    if (!AVAppGetActiveDoc()) {
+        AfxMessageBox("Please open a file first!", MB_OK);
+        return;
+    }
+    const CString path = GetTempFolder() + "page_positions.txt";
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) {
+        AVAlertNote((std::string("file error! can't write to page positions file: ") + path.str()).c_str());
+        return;
+    }
+    WritePositionsFileHeader(file, path, FILENAME);
+    ResetRunStateForPositionsPass(file);
+    {
+        RunGuard running;
+        ProcessFile(this, true);
+    }
+    std::fflush(file);
+    std::fclose(file);
+    g_positionsFile = nullptr;
+    ShellOpen(path);
+}
+
+void CMainDlg::OnCancel() {
+    if (RunInProgress()) return;
+    SaveParameters(this, g_szDefaultIni);
+    m_emailList.FreeRecords();
+    m_recordsReleased = true;
+    EndDialog(0);
+}
+
+void CMainDlg::OnLoadSetup() {
+    if (RunInProgress()) return;
+    UpdateData(TRUE);
+    const CString chosen = ChooseFile(FileDialog::LoadSetup);
+    if (chosen.IsEmpty()) return;
+    char path[256] = {};
+    CopyToBuffer(path, chosen.str());
+    LoadParameters(this, path);
+    RefreshAfterLoad();
+    UpdateData(FALSE);
+}
+
+void CMainDlg::OnSaveSetup() {
+    if (RunInProgress()) return;
+    UpdateData(TRUE);
+    UpdateData(FALSE);
+    const CString chosen = ChooseFile(FileDialog::SaveSetup);
+    if (!chosen.IsEmpty()) SaveParameters(this, chosen);
+}
+
+void CMainDlg::OnAutomation() {
+    if (RunInProgress()) return;
+    g_automation = 1;
+    LoadParameters(this, g_szDefaultIni);
+    RefreshAfterLoad();
+}
+
+void CMainDlg::OnBrowseSource() {
+    if (RunInProgress()) return;
+    UpdateData(TRUE);
+    const CString chosen = ChooseFile(FileDialog::Source);
+    if (chosen.IsEmpty()) return;
+    FILENAME = chosen;
+    UpdateData(FALSE);
+}
+
+void CMainDlg::OnViewSource() {
+    UpdateData(TRUE);
+    ShellOpen(FILENAME);
+}
+
+void CMainDlg::OnBrowseOutputFolder() {
+    if (RunInProgress()) return;
+    UpdateData(TRUE);
+    const CString initial = OUTPUTDIR;
+    CPathDialog picker("Folder to save documents to...", "Please choose your folder to save documents to...",
+                       initial, nullptr);
+    if (picker.DoModal() != 1) return;
+    std::string folder = picker.GetFolderPath().str();
+    const char separator = win::paths::Separator();
+    while (folder.size() > 1 && folder.back() == separator) folder.pop_back();
+    if (win::paths::CurrentStyle() == win::paths::PathStyle::Windows && !folder.empty() && folder.back() == ':')
+        folder += '\\';
+    OUTPUTDIR = folder.c_str();
+    UpdateData(FALSE);
+}
+
+void CMainDlg::OnOpenOutputFolder() {
+    UpdateData(TRUE);
+    ApplyDesktopToken();
+    if (!OUTPUTDIR.IsEmpty()) ShellOpen(OUTPUTDIR);
+}
+
+void CMainDlg::OnHelpFile() {
+    if (g_szInstallDir.IsEmpty()) return;  // no install folder known: no help file to open
+    const CString help = g_szInstallDir + win::paths::Separator() + "Quirebreak.chm";
+    ShellOpen(help);
+}
+
+void CMainDlg::OnReportOptions() {
+    if (RunInProgress()) return;
+    g_reportOptions.DoModal();
+}
+
+void CMainDlg::OnEmailOptions() {
+    if (RunInProgress()) return;
+    g_emailSettings.DoModal();
+}
+
+void CMainDlg::OnUseCurrent() {
+    if (RunInProgress()) return;
+    UpdateData(TRUE);
+    ApplyUseCurrentRule();
+    UpdateData(FALSE);
+}
+
+void CMainDlg::OnSplitToSource() {
+    if (RunInProgress()) return;
+    UpdateData(TRUE);
+    ApplySplitToSourceRule();
+    UpdateData(FALSE);
+}

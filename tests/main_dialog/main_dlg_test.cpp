@@ -1,0 +1,213 @@
+// The main dialog on the in-process host, driven as a person would through the framework's
+// automation interface: initialisation from the default parameter file, the enable rules, the
+// commands and their messages, a whole run, and a screenshot.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstring>
+#include <memory>
+
+#include "afx/automation.h"
+#include "dialogs/main_dlg.h"
+#include "engine/file_waits.h"
+#include "engine/modes.h"
+#include "engine/run_state.h"
+#include "file_bytes.h"
+#include "host_fixture.h"
+#include "mail/email_settings_dlg.h"
+#include "shell/install_paths.h"
+#include "shell/run_guard.h"
+#include "win/file_system.h"
+#include "win/message_box.h"
+#include "win/shell_execute.h"
+
+namespace {
+
+namespace automation = afx::automation;
+
+class MainDialogTest : public qbtest::HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        std::snprintf(g_szDefaultIni, sizeof g_szDefaultIni, "%s", (scratch_ / "Quirebreak.ini").c_str());
+        g_szInstallDir = scratch_.path().c_str();
+        win::shell::SetRecording(true);
+        win::shell::ClearRecordedRequests();
+    }
+    void TearDown() override {
+        dlg.reset();
+        win::shell::SetRecording(false);
+        HostTest::TearDown();
+    }
+    // Opens the dialog as the main command does.
+    HWND Open() {
+        dlg = std::make_unique<CMainDlg>();
+        return dlg->GetSafeHwnd();
+    }
+    std::string Text(int id) { return automation::GetControlText(window(), id).value_or("<none>"); }
+    bool Enabled(int id) { return automation::IsControlEnabled(window(), id); }
+    HWND window() { return dlg->GetSafeHwnd(); }
+
+    qbtest::ScopedEnv home{"HOME", scratch_.path()};
+    qbtest::ScopedEnv registry{"QB_REGISTRY_FILE", scratch_ / "registry"};
+    qbtest::ScopedEnv tmp{"TMPDIR", scratch_.path()};
+    std::unique_ptr<CMainDlg> dlg;
+};
+
+TEST_F(MainDialogTest, OpensWithTheDefaultFileAndTheCaption) {
+    qbtest::WriteFileBytes(scratch_ / "Quirebreak.ini", "FINDSTRING;Invoice: \r\nTOPAGE;-2 \r\n");
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(automation::WindowCaption(window()), "Quirebreak v4.02");
+    EXPECT_EQ(Text(1001), "Invoice:");
+    EXPECT_EQ(Text(1047), "-2");
+    EXPECT_EQ(Text(1061), "9999");
+    EXPECT_EQ(Text(1003), "Next word as filename");
+    EXPECT_STREQ(g_szFilenameMode, "Next word as filename");
+    EXPECT_TRUE(dlg->m_emailList.HasRecords());
+    EXPECT_EQ(lStartPage, -1);
+}
+
+TEST_F(MainDialogTest, UseCurrentTakesTheDocumentInViewAndDisablesTheFileBox) {
+    const std::string source = WriteTextPdf("in view.pdf", 2);
+    ASSERT_NE(OpenView(source), nullptr);
+    qbtest::WriteFileBytes(scratch_ / "Quirebreak.ini", "USECURRENT;1 \r\n");
+    Open();
+    EXPECT_EQ(Text(1015), source);
+    EXPECT_FALSE(Enabled(1015));
+    EXPECT_FALSE(Enabled(1004));
+    ASSERT_TRUE(automation::SetCheck(window(), 1018, false));
+    EXPECT_TRUE(Enabled(1015));
+    EXPECT_TRUE(Enabled(1004));
+}
+
+struct ModeCase {
+    const char* filenameMode;
+    const char* pageMode;
+    std::vector<int> enabled;
+    std::vector<int> disabled;
+    const char* resultingFilenameMode;
+    const char* resultingPageMode;
+};
+
+TEST_F(MainDialogTest, EnableRulesOfTheTwoModes) {
+    const ModeCase cases[] = {
+        {"Next word as filename", "From match to until match using position h,v", {1002, 1028, 1029, 1039, 1040, 1001},
+         {1020, 1032, 1044, 1043, 1052, 1061}, "Next word as filename",
+         "From match to until match using position h,v"},
+        {"USE 'use as filename name after text'", "From match to until match", {1020, 1002},
+         {1032, 1044, 1043, 1052, 1061, 1028, 1029, 1039, 1040}, "USE 'use as filename name after text'",
+         "From match to until match"},
+        {"USE 'use as filename name after text' - take rest of line",
+         "From match to next unique match using position h,v", {1020, 1032, 1044, 1043, 1052, 1061, 1028, 1029},
+         {1002, 1039, 1040}, "USE 'use as filename name after text' - take rest of line",
+         "From match to next unique match using position h,v"},
+        {"Page start-end as filename", "Bookmarks Root Level", {1001}, {1002}, "Page start-end as filename",
+         "Bookmarks Root Level"},
+        {"Next word as filename", "Bookmarks Level 2", {}, {1002}, "Use bookmark as filename", "Bookmarks Level 2"},
+    };
+    Open();
+    for (const ModeCase& c : cases) {
+        ASSERT_TRUE(automation::SelectComboItem(window(), 1003, c.filenameMode)) << c.filenameMode;
+        ASSERT_TRUE(automation::SelectComboItem(window(), 1006, c.pageMode)) << c.pageMode;
+        for (int id : c.enabled) EXPECT_TRUE(Enabled(id)) << c.filenameMode << " / " << c.pageMode << ": " << id;
+        for (int id : c.disabled) EXPECT_FALSE(Enabled(id)) << c.filenameMode << " / " << c.pageMode << ": " << id;
+        EXPECT_EQ(Text(1003), c.resultingFilenameMode);
+        EXPECT_EQ(Text(1006), c.resultingPageMode);
+        EXPECT_TRUE(Enabled(1059)) << "or/and until word is never disabled";
+    }
+    // Choosing a bookmark name while the page mode is no bookmark mode makes it "Bookmarks".
+    automation::SelectComboItem(window(), 1006, "From match to next match");
+    automation::SelectComboItem(window(), 1003, "Use bookmark as filename");
+    EXPECT_EQ(Text(1006), "Bookmarks");
+    EXPECT_FALSE(Enabled(1001));
+    // The take-first counts come back for the rest-of-line modes.
+    automation::SelectComboItem(window(), 1006, "From match to next match");
+    automation::SelectComboItem(window(), 1003, "Next word as filename");
+    EXPECT_EQ(Text(1032), "0");
+    automation::SelectComboItem(window(), 1003, "USE 'use as filename name after text' - take rest of line");
+    EXPECT_EQ(Text(1032), "999");
+    EXPECT_EQ(Text(1044), "0");
+}
+
+TEST_F(MainDialogTest, ProcessWithoutAFileSavesTheDefaultFileAndSaysWhy) {
+    Open();
+    automation::SetControlText(window(), 1022, (scratch_ / "out").c_str());
+    automation::SetControlText(window(), 1001, "Total:");
+    ASSERT_TRUE(automation::PressButton(window(), IDOK));
+    EXPECT_EQ(PromptTexts().back(),
+              "No filename specified, click 'Use current open PDF document' if you want to use current open document");
+    EXPECT_NE(qbtest::ReadFileBytes(scratch_ / "Quirebreak.ini").find("FINDSTRING;Total: \r\n"), std::string::npos);
+    EXPECT_EQ(GetFileAttributesA((scratch_ / "out").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+
+    automation::SelectComboItem(window(), 1006, "From match to next match using position h,v");
+    automation::SetControlText(window(), 1001, "two words");
+    automation::PressButton(window(), IDOK);
+    EXPECT_EQ(PromptTexts().back(),
+              "When using h,v position only one word is allowed in search, that word is the position");
+
+    automation::SetCheck(window(), 1018, true);
+    automation::PressButton(window(), IDOK);
+    EXPECT_EQ(PromptTexts().back(), "Please open a document first or set it to use a filename");
+}
+
+TEST_F(MainDialogTest, ProcessSplitsTheFileAndOffersTheReport) {
+    qbfixtures::Spec spec;
+    spec.pages = {qbtest::PageWithLines({"account: Alpha"}), qbtest::PageWithLines({"more"}),
+                  qbtest::PageWithLines({"account: Beta"})};
+    const std::string source = WritePdf("source.pdf", spec);
+    Open();
+    automation::SetControlText(window(), 1015, source);
+    automation::SetControlText(window(), 1022, scratch_.path());
+    automation::QueueMessageBoxAnswer(IDYES);  // view the text report
+    ASSERT_TRUE(automation::PressButton(window(), IDOK));
+    EXPECT_TRUE(FileExists((scratch_ / "extract_Alpha.pdf").c_str()));
+    EXPECT_TRUE(FileExists((scratch_ / "extract_Beta.pdf").c_str()));
+    ASSERT_FALSE(win::shell::RecordedRequests().empty());
+    // The temporary folder keeps its separator, so the report path holds two in a row.
+    EXPECT_EQ(win::shell::RecordedRequests().back().file, scratch_.path() + "//source_report.txt");
+    EXPECT_EQ(g_pStatusDlg, nullptr);
+}
+
+TEST_F(MainDialogTest, ThePositionsPassWritesTheWordsOfThePageInViewAndOpensTheFile) {
+    ASSERT_NE(OpenView(WriteTextPdf("in view.pdf", 2)), nullptr);
+    Open();
+    ASSERT_TRUE(automation::PressButton(window(), 1030));
+    const std::string positions = qbtest::ReadFileBytes(scratch_ / "page_positions.txt");
+    EXPECT_NE(positions.find("page1               \t72 \t700\r\n"), std::string::npos) << positions;
+    ASSERT_FALSE(win::shell::RecordedRequests().empty());
+    EXPECT_EQ(win::shell::RecordedRequests().back().file, scratch_ / "page_positions.txt");
+    EXPECT_EQ(g_bPositions, 1);
+}
+
+TEST_F(MainDialogTest, CommandsDuringARunAreIgnored) {
+    Open();
+    {
+        RunGuard running;
+        automation::PressButton(window(), 1026);  // Load Setup would ask for a file
+        automation::PressButton(window(), IDCANCEL);
+    }
+    EXPECT_TRUE(PromptTexts().empty());
+    EXPECT_TRUE(dlg->m_emailList.HasRecords());
+}
+
+TEST_F(MainDialogTest, CancelSavesWhatTheControlsLastGaveAndReleasesTheRecords) {
+    Open();
+    automation::SetControlText(window(), 1001, "typed");
+    automation::PressButton(window(), IDCANCEL);
+    EXPECT_FALSE(dlg->m_emailList.HasRecords());
+    EXPECT_NE(qbtest::ReadFileBytes(scratch_ / "Quirebreak.ini").find("FINDSTRING;account: \r\n"), std::string::npos);
+}
+
+TEST_F(MainDialogTest, Screenshot) {
+    Open();
+    const std::string png = std::string(std::getenv("QB_BINARY_DIR")) + "/tests/dialogs/main_dialog.png";
+    EXPECT_TRUE(automation::GrabWindowToPng(window(), png));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
