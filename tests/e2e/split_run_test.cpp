@@ -1,0 +1,73 @@
+// A split of a generated batch through `qbviewer --headless --process`, in a HOME of its own:
+// the plug-in registers itself, loads the parameter file, splits, reports, and the exit status
+// tells the outcome.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "file_bytes.h"
+#include "fixture_pdf.h"
+#include "qbhost/pd/document.h"
+#include "scratch_dir.h"
+
+namespace {
+
+struct ViewerRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs qbviewer with the arguments (already quoted for the shell) in the scratch HOME.
+ViewerRun Qbviewer(const qbtest::ScratchDir& home, const std::string& arguments) {
+    const std::string command = "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" +
+                                home.path() + "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" + home.path() + "' '" +
+                                std::getenv("QB_BINARY_DIR") + "/bin/qbviewer' " + arguments + " 2>&1";
+    ViewerRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+TEST(SplitRun, ABatchOfStatementsBecomesOneFilePerStatementWithItsReport) {
+    qbtest::ScratchDir home;
+    qbfixtures::writePdf(qbfixtures::batch(12), home / "statements.pdf");
+    qbtest::WriteFileBytes(home / "split.qbrk",
+                           "FINDSTRING;STATEMENT \r\nPREFIXFILENAME;st_ \r\nOUTPUTDIR;" + home / "out" +
+                               " \r\nREPORTOPTIONSCURRENT;1 \r\n");
+    const ViewerRun run = Qbviewer(home, "--headless --process split.qbrk --source statements.pdf");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (int n = 1; n <= 6; ++n) {
+        auto doc = qbhost::pd::Document::open(home / ("out/st_" + std::to_string(n) + ".pdf"));
+        ASSERT_TRUE(doc.ok()) << n << "\n" << run.output;
+        EXPECT_EQ((*doc)->pageCount(), 2);
+    }
+    const std::string report = qbtest::ReadFileBytes(home / "statements.pdf_report.txt");
+    EXPECT_NE(report.find("\t6 PDF file(s)\r\n"), std::string::npos) << report;
+    EXPECT_NE(run.output.find("alert: Done! - 6 PDF file(s) output"), std::string::npos) << run.output;
+}
+
+TEST(SplitRun, NoMatchExitsWithOneAndAMissingParameterFileIsAUsageError) {
+    qbtest::ScratchDir home;
+    qbfixtures::writePdf(qbfixtures::batch(2), home / "statements.pdf");
+    qbtest::WriteFileBytes(home / "split.qbrk", "FINDSTRING;NOWHERE \r\nOUTPUTDIR;" + home / "out" + " \r\n");
+    EXPECT_EQ(Qbviewer(home, "--headless --process split.qbrk --source statements.pdf").status, 1);
+    EXPECT_EQ(Qbviewer(home, "--headless --process missing.qbrk --source statements.pdf").status, 3);
+}
+
+TEST(SplitRun, ThePositionsPassWritesTheWordsOfThePage) {
+    qbtest::ScratchDir home;
+    qbfixtures::writePdf(qbfixtures::batch(2), home / "statements.pdf");
+    const ViewerRun run = Qbviewer(home, "--headless --positions --page 1 statements.pdf");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("open: " + home / "page_positions.txt"), std::string::npos) << run.output;
+    const std::string positions = qbtest::ReadFileBytes(home / "page_positions.txt");
+    EXPECT_NE(positions.find("STATEMENT           \t50 \t750\r\n"), std::string::npos) << positions;
+}
+
+}  // namespace
