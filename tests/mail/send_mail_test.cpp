@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 
 #include "file_bytes.h"
 #include "mail/email_settings_dlg.h"
@@ -41,11 +40,14 @@ class SendMailTest : public mailtest::MailTest {
                       attachment.c_str());
         return line;
     }
+    // "YYYY-MM-DD hh:mm:ss " at the start of a message line.
     static void ExpectStamp(const std::string& line) {
         ASSERT_GE(line.size(), 20u) << line;
-        EXPECT_TRUE(
-            std::regex_match(line.substr(0, 20), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )")))
-            << line;
+        const std::string shape = "dddd-dd-dd dd:dd:dd ";
+        for (std::size_t n = 0; n < shape.size(); ++n) {
+            const bool digit = line[n] >= '0' && line[n] <= '9';
+            EXPECT_TRUE(shape[n] == 'd' ? digit : line[n] == shape[n]) << line;
+        }
     }
 
     std::string attachment_;
