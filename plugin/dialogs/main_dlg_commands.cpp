@@ -231,12 +231,7 @@ void CMainDlg::OnBrowseOutputFolder() {
     CPathDialog picker("Folder to save documents to...", "Please choose your folder to save documents to...",
                        initial, nullptr);
     if (picker.DoModal() != 1) return;
-    std::string folder = picker.GetFolderPath().str();
-    const char separator = win::paths::Separator();
-    while (folder.size() > 1 && folder.back() == separator) folder.pop_back();
-    if (win::paths::CurrentStyle() == win::paths::PathStyle::Windows && !folder.empty() && folder.back() == ':')
-        folder += '\\';
-    OUTPUTDIR = folder.c_str();
+    OUTPUTDIR = FolderPathForStorage(picker.GetFolderPath());
     UpdateData(FALSE);
 }
 

@@ -80,7 +80,12 @@ TEST_F(ExtractionTest, AnExistingOutputThatCannotBeOpenedIsLeftAloneWhenAppendin
 TEST_F(ExtractionTest, KeepBookmarksBringsTheBookmarksOfTheCopiedPages) {
     qbfixtures::Spec spec;
     for (int n = 1; n <= 4; ++n) spec.pages.push_back(qbtest::PageWithLines({"p" + std::to_string(n)}));
-    spec.bookmarks = {{"First", false, 0}, {"Third", false, 2}};
+    qbfixtures::Bookmark first;
+    first.title = "First";
+    qbfixtures::Bookmark third;
+    third.title = "Third";
+    third.page = 2;
+    spec.bookmarks = {first, third};
     const std::string marked = WritePdf("marked.pdf", spec);
     host().views().CloseAll();
     OpenSource(marked);
@@ -92,7 +97,9 @@ TEST_F(ExtractionTest, KeepBookmarksBringsTheBookmarksOfTheCopiedPages) {
         auto outline = (*doc)->outline();
         ASSERT_TRUE(outline.ok());
         ASSERT_EQ((*outline)->children.size(), keep ? 1u : 0u);
-        if (keep) EXPECT_EQ((*outline)->children[0].title, "Third");
+        if (keep) {
+            EXPECT_EQ((*outline)->children[0].title, "Third");
+        }
     }
 }
 
