@@ -200,7 +200,7 @@ TEST_F(MainDialogTest, CancelSavesWhatTheControlsLastGaveAndReleasesTheRecords) 
 
 TEST_F(MainDialogTest, Screenshot) {
     Open();
-    const std::string png = std::string(std::getenv("QB_BINARY_DIR")) + "/tests/dialogs/main_dialog.png";
+    const std::string png = std::string(std::getenv("QB_BINARY_DIR")) + "/tests/main_dialog/main_dialog.png";
     EXPECT_TRUE(automation::GrabWindowToPng(window(), png));
 }
 
