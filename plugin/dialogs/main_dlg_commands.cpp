@@ -13,6 +13,7 @@
 #include "dialogs/report_options_dlg.h"
 #include "engine/file_waits.h"
 #include "engine/folders.h"
+#include "engine/host_alerts.h"
 #include "engine/modes.h"
 #include "engine/page_scan.h"
 #include "engine/parameter_file.h"
@@ -142,11 +143,7 @@ void CMainDlg::OnShow() {
     DURING
         ScanDocument(*this);
     HANDLER
-        char error[256] = {};
-        ASGetErrorString(ERRORCODE, error, 255);
-        char message[512];
-        std::snprintf(message, sizeof message, "Abort!! Error message: %s", error);
-        AVAlertNote(message);
+        AlertHostError("Abort!! Error message: %s", ERRORCODE);
     END_HANDLER
 }
 

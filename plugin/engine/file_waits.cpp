@@ -13,6 +13,7 @@
 #include "afx/message_pump.h"
 #include "dialogs/main_dlg.h"
 #include "dialogs/status_dlg.h"
+#include "engine/host_alerts.h"
 #include "engine/run_state.h"
 #include "engine/text_util.h"
 #include "engine/viewer_helpers.h"
@@ -166,11 +167,7 @@ int CMainDlg::SavePDDoc(PDDoc doc, const char* path) {
         PDDocClose(doc);
     HANDLER
         failed = ERRORCODE;
-        char error[256] = {};
-        ASGetErrorString(failed, error, 255);
-        char message[1536];
-        std::snprintf(message, sizeof message, "Abort!! Save Error message: %s, file: '%s'", error, path);
-        AVAlertNote(message);
+        AlertHostError("Abort!! Save Error message: %s, file: '%s'", failed, path);
     END_HANDLER
     if (pathName) ASFileSysReleasePath(fileSys, pathName);
     if (failed) ASRaise(failed);

@@ -8,6 +8,7 @@
 #include "afx/message_pump.h"
 #include "dialogs/main_dlg.h"
 #include "engine/file_waits.h"
+#include "engine/host_alerts.h"
 #include "engine/modes.h"
 #include "engine/reports.h"
 #include "engine/run_state.h"
@@ -28,14 +29,6 @@ bool IsRestOfLineMode() {
 bool RepeatsPreviousName() {
     const bool unique = lAquireType == e_from_to_nextu_position || (lAquireType == e_from_to_nextu && IsRestOfLineMode());
     return unique && NameRepeatsLastRange();
-}
-
-void AlertWithError(const char* format, ASErrorCode code, const char* file = nullptr) {
-    char error[256] = {};
-    ASGetErrorString(code, error, 255);
-    char message[1536];
-    std::snprintf(message, sizeof message, format, error, file);
-    AVAlertNote(message);
 }
 
 PDInsertFlags InsertFlags(int keepBookmarks) { return keepBookmarks ? PDInsertBookmarks : 0; }
@@ -93,11 +86,11 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
                 PDDocInsertPages(newDoc, appending ? PDLastPage : PDBeforeFirstPage, CurrentPDDoc, first,
                                  end - first + 1, InsertFlags(m_bookmarks), nullptr, nullptr, nullptr, nullptr);
             HANDLER
-                AlertWithError("Extract Pages Abort!! Error message: %s", ERRORCODE);
+                AlertHostError("Extract Pages Abort!! Error message: %s", ERRORCODE);
             END_HANDLER
         HANDLER
             const ASErrorCode code = ERRORCODE;
-            AlertWithError("Abort!! Extract Error message: %s, file: '%s'", code, outFile);
+            AlertHostError("Abort!! Extract Error message: %s, file: '%s'", code, outFile);
             PDDocClose(newDoc);
             ASRaise(code);
         END_HANDLER

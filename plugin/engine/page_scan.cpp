@@ -6,6 +6,7 @@
 #include "acro/host_calls.h"
 #include "dialogs/main_dlg.h"
 #include "engine/bookmark_split.h"
+#include "engine/host_alerts.h"
 #include "engine/modes.h"
 #include "engine/name_capture.h"
 #include "engine/reports.h"
@@ -13,8 +14,6 @@
 #include "engine/word_matcher.h"
 
 namespace {
-
-constexpr ASInt32 kBusyCursor = 1112;
 
 bool IsBookmarkMode() {
     return lAquireType == e_bookmarks || lAquireType == e_bookmarks_root || lAquireType == e_bookmarks_level2;
@@ -81,7 +80,7 @@ void ScanDocument(CMainDlg& dlg) {
         AVAlertNote("WordFinder Can't open current file");
         return;
     }
-    if (AVCursor busy = AVSysGetStandardCursor(kBusyCursor)) AVSysSetCursor(busy);
+    ShowBusyCursor();
     const int pages = PDDocGetNumPages(doc);
     ResetRunStateForScan(&dlg, view, doc, pages);
     ASCallback callback = ASCallbackCreate(acro::import::Extension(), &WordCallbackThunk);
@@ -106,13 +105,8 @@ void ScanDocument(CMainDlg& dlg) {
         DURING
             PDWordFinderEnumWords(finder, page, callback, nullptr);
         HANDLER
-            const ASErrorCode code = ERRORCODE;
             PDWordFinderDestroy(finder);
-            char error[256] = {};
-            ASGetErrorString(code, error, 255);
-            char message[512];
-            std::snprintf(message, sizeof message, "Abort!! Find Word Error message: %s", error);
-            AVAlertNote(message);
+            AlertHostError("Abort!! Find Word Error message: %s", ERRORCODE);
             return;
         END_HANDLER
         PDWordFinderDestroy(finder);

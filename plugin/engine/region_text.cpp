@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr ASInt32 kBusyCursor = 1112;
-
 struct Range {
     int low;
     int high;
@@ -32,14 +30,6 @@ Range ParseRange(const std::string& part) {
 }
 
 bool Inside(int value, int low, int high) { return (low == -1 || value >= low) && (high == -1 || value <= high); }
-
-void AlertWithError(const char* format, ASErrorCode code) {
-    char error[256] = {};
-    ASGetErrorString(code, error, 255);
-    char message[512];
-    std::snprintf(message, sizeof message, format, error);
-    AVAlertNote(message);
-}
 
 }  // namespace
 
@@ -73,28 +63,7 @@ CString ParsePositionToken(CMainDlg&, const char* token, int first, int last) {
 
 CString GetTextAtPosition(int hLow, int hHigh, int vLow, int vHigh, int first, int last) {
     if (first < 1 || last < first) return CString();
-    g_positionWords.Clear();
-    CurrentAVDoc = AVAppGetActiveDoc();
-    CurrentPDDoc = CurrentAVDoc ? AVDocGetPDDoc(CurrentAVDoc) : nullptr;
-    if (!CurrentAVDoc || !CurrentPDDoc) {
-        AVAlertNote("WordFinder Can't open current file");
-        return CString();
-    }
-    if (AVCursor busy = AVSysGetStandardCursor(kBusyCursor)) AVSysSetCursor(busy);
-    ASCallback collector = ASCallbackCreate(acro::import::Extension(), &CollectPositionWord);
-    g_nPages = PDDocGetNumPages(CurrentPDDoc);
-
-    for (int page = first - 1; page <= last - 1; ++page) {
-        PDWordFinder finder = PDDocCreateWordFinder(CurrentPDDoc, nullptr, nullptr, nullptr, 4, 4, nullptr);
-        DURING
-            PDWordFinderEnumWords(finder, page, collector, nullptr);
-        HANDLER
-            PDWordFinderDestroy(finder);
-            AlertWithError("Abort!! Find Word Error message: %s", ERRORCODE);
-            return CString();
-        END_HANDLER
-        PDWordFinderDestroy(finder);
-    }
+    if (!CollectWordsOfActiveDocument(g_positionWords, &CollectPositionWord, first - 1, last - 1)) return CString();
 
     if (g_positionWords.count == 0) return CString();
     if (g_positionWords.Overflowed()) {

@@ -8,6 +8,7 @@
 #include "dialogs/report_options_dlg.h"
 #include "dialogs/status_dlg.h"
 #include "engine/folders.h"
+#include "engine/host_alerts.h"
 #include "engine/modes.h"
 #include "engine/page_scan.h"
 #include "engine/reports.h"
@@ -62,11 +63,7 @@ void Scan(CMainDlg& dlg, bool useCurrent) {
     DURING
         if (useCurrent || OpenAVDoc(dlg.FILENAME)) ScanDocument(dlg);
     HANDLER
-        char error[256] = {};
-        ASGetErrorString(ERRORCODE, error, 255);
-        char message[512];
-        std::snprintf(message, sizeof message, "Abort!! Error message: %s", error);
-        AVAlertNote(message);
+        AlertHostError("Abort!! Error message: %s", ERRORCODE);
     END_HANDLER
 }
 

@@ -9,6 +9,7 @@
 
 #include "acro/host_calls.h"
 #include "dialogs/main_dlg.h"
+#include "engine/host_alerts.h"
 #include "engine/match_highlight.h"
 #include "engine/modes.h"
 #include "engine/name_capture.h"
@@ -226,11 +227,7 @@ ASBool MatchWord(CMainDlg& dlg, PDWordFinder, PDWord word, ASInt32 page, void*) 
     HANDLER
         const ASErrorCode code = ERRORCODE;
         if (code == 0) return 1;
-        char error[256] = {};
-        ASGetErrorString(code, error, 255);
-        char message[512];
-        std::snprintf(message, sizeof message, "Abort!! Error message: %s", error);
-        AVAlertNote(message);
+        AlertHostError("Abort!! Error message: %s", code);
         ASRaise(code);
     END_HANDLER
     return 1;

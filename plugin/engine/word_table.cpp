@@ -1,8 +1,8 @@
 #include "engine/word_table.h"
 
-#include <cstdio>
 
 #include "acro/host_calls.h"
+#include "engine/host_alerts.h"
 #include "engine/run_state.h"
 
 WordTable g_positionWords;
@@ -30,12 +30,34 @@ ASBool AppendWord(WordTable& table, PDWord word) {
     HANDLER
         const ASErrorCode code = ERRORCODE;
         if (code == 0) return 1;
-        char error[256] = {};
-        ASGetErrorString(code, error, 255);
-        char message[512];
-        std::snprintf(message, sizeof message, "Abort!! Error message: %s", error);
-        AVAlertNote(message);
+        AlertHostError("Abort!! Error message: %s", code);
         ASRaise(code);
     END_HANDLER
     return 1;
+}
+
+bool CollectWordsOfActiveDocument(WordTable& table, PDWordProc collector, int first, int last) {
+    table.Clear();
+    CurrentAVDoc = AVAppGetActiveDoc();
+    CurrentPDDoc = CurrentAVDoc ? AVDocGetPDDoc(CurrentAVDoc) : nullptr;
+    if (!CurrentAVDoc || !CurrentPDDoc) {
+        AVAlertNote("WordFinder Can't open current file");
+        return false;
+    }
+    ShowBusyCursor();
+    ASCallback callback = ASCallbackCreate(acro::import::Extension(), collector);
+    g_nPages = PDDocGetNumPages(CurrentPDDoc);
+    if (last < 0) last = g_nPages - 1;
+    for (int page = first; page <= last && !g_bStop; ++page) {
+        PDWordFinder finder = PDDocCreateWordFinder(CurrentPDDoc, nullptr, nullptr, nullptr, 4, 4, nullptr);
+        DURING
+            PDWordFinderEnumWords(finder, page, callback, nullptr);
+        HANDLER
+            PDWordFinderDestroy(finder);
+            AlertHostError("Abort!! Find Word Error message: %s", ERRORCODE);
+            return false;
+        END_HANDLER
+        PDWordFinderDestroy(finder);
+    }
+    return true;
 }

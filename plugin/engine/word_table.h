@@ -38,3 +38,11 @@ int WholePoints(ASFixed value);
 // "Abort!! Error message: %s" and raised again to the enumeration's caller (code 0 is passed
 // over).
 ASBool AppendWord(WordTable& table, PDWord word);
+
+// Collects the words of pages first to last (0-based, inclusive; a last of -1: the document's
+// last page) of the document in the active
+// view through `collector` into its table, cleared first. Sets CurrentAVDoc, CurrentPDDoc and
+// g_nPages to that document's. False, after the alert "WordFinder Can't open current file"
+// when there is no document in view, or "Abort!! Find Word Error message: %s" when a page's
+// enumeration raised (the remaining pages are not read).
+bool CollectWordsOfActiveDocument(WordTable& table, PDWordProc collector, int first, int last);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr ASInt32 kBusyCursor = 1112;
 constexpr std::size_t kMaxRunWords = 255;
 
 std::size_t Entry(int index) { return static_cast<std::size_t>(index); }
@@ -67,14 +66,6 @@ std::string JoinAddressLine(const WordTable& table, int idx, const AddressSearch
     address += *left[0];
     for (std::size_t n = 0; n < keptAfter; ++n) address += *right[n];
     return address;
-}
-
-void AlertWithError(const char* format, ASErrorCode code) {
-    char error[256] = {};
-    ASGetErrorString(code, error, 255);
-    char message[512];
-    std::snprintf(message, sizeof message, format, error);
-    AVAlertNote(message);
 }
 
 }  // namespace
@@ -145,29 +136,7 @@ std::string AddressFromWords(WordTable& table, const AddressSearch& search) {
 
 CString FindRecipientAddress(const char* path) {
     if (!OpenAVDoc(path)) return CString();
-    g_addressWords.Clear();
-    CurrentAVDoc = AVAppGetActiveDoc();
-    CurrentPDDoc = CurrentAVDoc ? AVDocGetPDDoc(CurrentAVDoc) : nullptr;
-    if (!CurrentAVDoc || !CurrentPDDoc) {
-        AVAlertNote("WordFinder Can't open current file");
-        return CString();
-    }
-    if (AVCursor busy = AVSysGetStandardCursor(kBusyCursor)) AVSysSetCursor(busy);
-    ASCallback collector = ASCallbackCreate(acro::import::Extension(), &CollectAddressWord);
-    g_nPages = PDDocGetNumPages(CurrentPDDoc);
-
-    for (int page = 0; page < g_nPages && !g_bStop; ++page) {
-        PDWordFinder finder =
-            PDDocCreateWordFinder(CurrentPDDoc, nullptr, nullptr, nullptr, 4, 4, nullptr);
-        DURING
-        PDWordFinderEnumWords(finder, page, collector, nullptr);
-        HANDLER
-        PDWordFinderDestroy(finder);
-        AlertWithError("Abort!! Find Word Error message: %s", ERRORCODE);
-        return CString();
-        END_HANDLER
-        PDWordFinderDestroy(finder);
-    }
+    if (!CollectWordsOfActiveDocument(g_addressWords, &CollectAddressWord, 0, -1)) return CString();
 
     if (g_addressWords.Overflowed()) {
         AVAlertNote("Too many words on the page!");
