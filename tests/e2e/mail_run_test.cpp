@@ -1,0 +1,71 @@
+// A split with e-mail through the command line: every output file is mailed, with the file
+// attached, to the address on its own pages, at a local SMTP server over STARTTLS with AUTH, and
+// the e-mail log holds one OK line per message.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "file_bytes.h"
+#include "fixture_pdf.h"
+#include "scratch_dir.h"
+#include "smtp_test_server.h"
+
+namespace {
+
+TEST(MailRun, EveryStatementGoesToTheAddressOnItsOwnPages) {
+    qbtest::ScratchDir home;
+    const mailtest::Certificate certificate =
+        mailtest::MakeSelfSignedCertificate(home.path(), "server", "IP:127.0.0.1");
+    mailtest::SmtpServerOptions options;
+    options.mode = "starttls";
+    options.cert = certificate.cert;
+    options.key = certificate.key;
+    options.user = "billing";
+    options.password = "s3cret";
+    const mailtest::SmtpTestServer server(home.path(), options);
+
+    qbfixtures::writePdf(qbfixtures::batch(6), home / "statements.pdf");
+    qbtest::WriteFileBytes(
+        home / "mail.qbrk",
+        "FINDSTRING;STATEMENT \r\nPREFIXFILENAME;st_ \r\nOUTPUTDIR;" + home / "out" +
+            " \r\nREPORTOPTIONSCURRENT;1 \r\nEMAILENABLE;1 \r\nEMAILSMTP;tls:127.0.0.1:" +
+            std::to_string(server.port()) +
+            " \r\nEMAILLOGIN;billing \r\nEMAILPASSWORD;s3cret \r\nEMAILFROM;billing@example.com \r\n"
+            "EMAILMATCHHORIZ;40 \r\nEMAILMATCHHORIZTO;60 \r\n"  // the address alone, not the words after it
+            "EMAILSUBJECT;Your statement \r\nEMAILLOGFILE;" + home / "emails_log.txt" + " \r\n");
+    const std::string command = "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" +
+                                home.path() + "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" +
+                                home.path() + "' QB_SMTP_CA_FILE='" + certificate.cert + "' '" +
+                                std::getenv("QB_BINARY_DIR") +
+                                "/bin/qbviewer' --headless --process mail.qbrk --source statements.pdf 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("alert: (3) Emails sent ok: 3, errors: 0"), std::string::npos) << output;
+
+    ASSERT_EQ(server.ReceivedCount(), 3) << output;
+    for (int n = 1; n <= 3; ++n) {
+        const QJsonObject message = server.Message(n);
+        const std::string customer = "customer" + std::to_string(n) + "@example.com";
+        const QJsonArray recipients = message["rcpt_tos"].toArray();
+        ASSERT_EQ(recipients.size(), 1);
+        EXPECT_EQ(recipients[0].toString().toStdString(), customer);
+        EXPECT_TRUE(message["tls"].toBool());
+        const QJsonObject file = message["attachments"].toArray()[0].toObject();
+        EXPECT_EQ(mailtest::DecodeBase64(file["bytes_b64"]),
+                  qbtest::ReadFileBytes(home / ("out/st_" + std::to_string(n) + ".pdf")));
+    }
+    const std::string log = qbtest::ReadFileBytes(home / "emails_log.txt");
+    int ok = 0;
+    for (std::size_t at = 0; (at = log.find("OK", at)) != std::string::npos; ++at) ++ok;
+    EXPECT_EQ(ok, 3) << log;
+    EXPECT_EQ(log.find("s3cret"), std::string::npos);
+}
+
+}  // namespace
