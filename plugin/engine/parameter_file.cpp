@@ -262,6 +262,11 @@ void ApplyLine(CMainDlg& dlg, char* line, LoadState& state) {
     const char* value = strtok_r(nullptr, ";\r\n", &rest);
     const Slot slot = row->slot(dlg);
     if (int* const* number = std::get_if<int*>(&slot)) {
+        // In automation mode a run always works on the file FILENAME, whatever the line says.
+        if (std::strcmp(key, "USECURRENT") == 0 && g_automation) {
+            **number = 0;
+            return;
+        }
         if (!value) return;  // a number without a value keeps the setting as it was
         const int parsed = ToNumber(value);
         if (std::strcmp(key, "OFFSETFIRST") == 0) {
@@ -269,7 +274,7 @@ void ApplyLine(CMainDlg& dlg, char* line, LoadState& state) {
             if (!state.dialogOffsetTaken) dlg.OFFSETFIRST = parsed;
             state.dialogOffsetTaken = true;
         } else {
-            **number = std::strcmp(key, "USECURRENT") == 0 && g_automation ? 0 : parsed;
+            **number = parsed;
         }
         return;
     }

@@ -160,6 +160,8 @@ TEST_F(ParameterFileTest, ReaderRulesLineByLine) {
         {"last line wins", "TOPAGE;1 \r\nTOPAGE;2 \r\n", "account:", 2, 1},
         {"automation before use-current", "AUTOMATION;whatever\r\nUSECURRENT;1 \r\n", "account:", 5, 0},
         {"automation after use-current", "USECURRENT;1 \r\nAUTOMATION\r\n", "account:", 5, 1},
+        {"automation, empty use-current", "AUTOMATION\r\nUSECURRENT;\r\n", "account:", 5, 0},
+        {"automation, use-current key alone", "AUTOMATION\r\nUSECURRENT\r\n", "account:", 5, 0},
         {"binary junk", std::string("\x01\x02\xff;\x7f\r\nTOPAGE\x00;9\r\nFINDSTRING;ok\r\n", 33), "ok", 5, 1},
     };
     for (const LoadCase& c : cases) {
