@@ -96,6 +96,9 @@ CString SourceFolderOf(const CString& filename) {
 void ProcessFile(CMainDlg* dlg, bool useCurrent) {
     ResetRunStateForProcessFile();
     dlg->AquireFilename("");
+    // The filename text is looked for only from the word after a find: a label that stands
+    // before the run's first find names nothing, so the flag this call sets is taken back.
+    g_bNameTaken = 0;
     if (!g_pStatusDlg) g_pStatusDlg = new CStatusDlg();
     if (useCurrent && !TakeSourceFromView(*dlg)) return;
     if (dlg->FILENAME.IsEmpty()) return;

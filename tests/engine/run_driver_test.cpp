@@ -2,10 +2,12 @@
 // view, the outcome messages, the report question, automation and SPLITTOSOURCE.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "dialogs/report_options_dlg.h"
 #include "engine/file_waits.h"
+#include "engine/modes.h"
 #include "engine/run_driver.h"
 #include "engine/run_state.h"
 #include "engine_host.h"
@@ -103,6 +105,23 @@ TEST_F(RunDriverTest, SplitToSourceWritesBesideTheSource) {
     win::paths::ScopedStyle windows(win::paths::PathStyle::Windows);
     EXPECT_EQ(SourceFolderOf("D:\\in\\a.pdf").str(), "D:\\in");
     EXPECT_EQ(SourceFolderOf("C:\\a.pdf").str(), "C:");
+}
+
+TEST_F(RunDriverTest, AFilenameLabelBeforeTheFirstFindIsNotSeen) {
+    qbfixtures::Spec spec;
+    spec.pages = {qbtest::PageWithLines({"Customer: Early", "Invoice 1", "Customer: Acme"}),
+                  qbtest::PageWithLines({"more"}),
+                  qbtest::PageWithLines({"Invoice 3", "Customer: Bolt"})};
+    dlg.FILENAME = WritePdf("invoices.pdf", spec).c_str();
+    dlg.FINDSTRING = "Invoice";
+    dlg.EXTRACTFILENAME = "Customer:";
+    dlg.PREFIXFILENAME = "";
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_after_text]);
+    win::automation::QueueAnswer(IDNO);
+    Process(false);
+    EXPECT_TRUE(FileExists((scratch_ / "Acme.pdf").c_str()));
+    EXPECT_TRUE(FileExists((scratch_ / "Bolt.pdf").c_str()));
+    EXPECT_FALSE(FileExists((scratch_ / "1.pdf").c_str()));
 }
 
 TEST_F(RunDriverTest, AReportThatCannotBeCreatedEndsTheRunBeforeTheScan) {
