@@ -9,22 +9,27 @@
 #include "engine/text_util.h"
 #include "engine/version.h"
 #include "shell/install_paths.h"
+#include "shell/run_guard.h"
 #include "win/path_style.h"
 #include "win/user_folders.h"
 
 namespace {
 
+constexpr int kHelpButton = 1049;
+
 std::vector<std::string> ListOf(const auto& names) { return {names.begin(), names.end()}; }
 
 const std::vector<std::string> kNamingTokens = {
-    "[FILETITLE]", "[EXTRACTTEXT]",   "[EXTRACTTEXTDIR]", "[PAGESTART]",      "[PAGEEND]",
-    "[PAGESTARTNOMASK]", "[PAGEENDNOMASK]", "[PAGES]",   "[TOTALPAGES]",      "[YYYY]-[MM]-[DD]",
-    "[YYYY]-[M]-[D]", "[hh][mm][ss]",  "[POSn,n]",
+    "[FILETITLE]",       "[EXTRACTTEXT]",   "[EXTRACTTEXTDIR]", "[PAGESTART]",  "[PAGEEND]",
+    "[PAGESTARTNOMASK]", "[PAGEENDNOMASK]", "[PAGES]",          "[TOTALPAGES]", "[YYYY]-[MM]-[DD]",
+    "[YYYY]-[M]-[D]",    "[hh][mm][ss]",    "[POSn,n]",
 };
 
-ControlTemplate Combo(int id, int x, int y, int cx, std::vector<std::string> items, DWORD style = 0) {
-    ControlTemplate combo = MakeControl(id, ControlKind::ComboBox, "", x, y, cx, 120,
-                                        CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | style);
+ControlTemplate Combo(int id, int x, int y, int cx, std::vector<std::string> items,
+                      DWORD style = 0) {
+    ControlTemplate combo =
+        MakeControl(id, ControlKind::ComboBox, "", x, y, cx, 120,
+                    CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | style);
     combo.items = std::move(items);
     return combo;
 }
@@ -34,14 +39,16 @@ ControlTemplate Label(const char* text, int x, int y, int cx, DWORD style = SS_L
 }
 
 ControlTemplate Edit(int id, int x, int y, int cx) {
-    return MakeControl(id, ControlKind::Edit, "", x, y, cx, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+    return MakeControl(id, ControlKind::Edit, "", x, y, cx, 12,
+                       ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
 }
 
 ControlTemplate Check(int id, const char* text, int x, int y, int cx) {
     return MakeControl(id, ControlKind::CheckBox, text, x, y, cx, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
 }
 
-ControlTemplate Button(int id, const char* text, int x, int y, int cx, DWORD style = BS_PUSHBUTTON) {
+ControlTemplate Button(int id, const char* text, int x, int y, int cx,
+                       DWORD style = BS_PUSHBUTTON) {
     return MakeControl(id, ControlKind::PushButton, text, x, y, cx, 14, style | WS_TABSTOP);
 }
 
@@ -153,7 +160,8 @@ bool IsTextFilenameMode(const CString& mode, bool restOfLineOnly) {
 }
 
 bool IsBookmarkModeText(const CString& mode) {
-    return mode == kPageExtractModeNames[e_bookmarks] || mode == kPageExtractModeNames[e_bookmarks_root] ||
+    return mode == kPageExtractModeNames[e_bookmarks] ||
+           mode == kPageExtractModeNames[e_bookmarks_root] ||
            mode == kPageExtractModeNames[e_bookmarks_level2];
 }
 
@@ -178,7 +186,7 @@ ON_BN_CLICKED(1026, OnLoadSetup)
 ON_BN_CLICKED(1027, OnSaveSetup)
 ON_BN_CLICKED(1045, OnReportOptions)
 ON_BN_CLICKED(1046, OnEmailOptions)
-ON_BN_CLICKED(1049, OnHelpFile)
+ON_BN_CLICKED(kHelpButton, OnHelpFile)
 ON_BN_CLICKED(1004, OnBrowseSource)
 ON_BN_CLICKED(1055, OnViewSource)
 ON_BN_CLICKED(1030, OnViewPagePositions)
@@ -198,7 +206,8 @@ CString DefaultOutputFolder() {
     return CString(home == "/" ? "/splitoutput" : home + "/splitoutput");
 }
 
-CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN_DIALOG, pParent), OUTPUTDIR(DefaultOutputFolder()) {
+CMainDlg::CMainDlg(CWnd* pParent)
+    : CDialog(IDD_MAIN_DIALOG, pParent), OUTPUTDIR(DefaultOutputFolder()) {
     if (Create(IDD_MAIN_DIALOG, pParent)) ShowWindow(SW_SHOW);
 }
 
@@ -289,7 +298,8 @@ BOOL CMainDlg::OnInitDialog() {
         if (file) {
             FILENAME.Empty();
             if (ASPathName path = ASFileAcquirePathName(file)) {
-                if (const char* display = ASFileSysDisplayStringFromPath(ASFileGetFileSys(file), path))
+                if (const char* display =
+                        ASFileSysDisplayStringFromPath(ASFileGetFileSys(file), path))
                     FILENAME = display;
                 ASFileSysReleasePath(ASGetDefaultFileSys(), path);
             }
@@ -311,10 +321,14 @@ BOOL CMainDlg::OnInitDialog() {
             {1030, "View source PDF page h,v co-ordinates"},
             {1023, "Browse &&& set output directory for split output files"},
             {1001, kFindTip},
-            {1028, "Enter co-ordiante of horizontal word position e.g. 120\r\nfor a range enter 120-125\r\nfor all "
-                   "enter -1\r\nClick View Page h,v to discover the positions of each word."},
-            {1029, "Enter co-ordiante of vertical word position e.g. 320\r\nfor a range enter 320-325\r\nfor all "
-                   "enter -1\r\nClick View Page h,v to discover the positions of each word."},
+            {1028,
+             "Enter co-ordiante of horizontal word position e.g. 120\r\nfor a range enter "
+             "120-125\r\nfor all "
+             "enter -1\r\nClick View Page h,v to discover the positions of each word."},
+            {1029,
+             "Enter co-ordiante of vertical word position e.g. 320\r\nfor a range enter "
+             "320-325\r\nfor all "
+             "enter -1\r\nClick View Page h,v to discover the positions of each word."},
         };
         for (const auto& tip : tips)
             if (CWnd* control = GetDlgItem(tip.id)) m_toolTip.AddTool(control, tip.text);
@@ -352,10 +366,12 @@ void CMainDlg::OnSelChangeFilenameMode() {
     const bool afterText = IsTextFilenameMode(EXTRACT, false);
     const bool restOfLine = IsTextFilenameMode(EXTRACT, true);
     Enable(m_filenameAfterTextEdit, afterText);
-    for (CWnd* control : {static_cast<CWnd*>(&m_takeWordsEdit), static_cast<CWnd*>(&m_takeCharsEdit)})
+    for (CWnd* control :
+         {static_cast<CWnd*>(&m_takeWordsEdit), static_cast<CWnd*>(&m_takeCharsEdit)})
         Enable(*control, restOfLine);
-    for (CWnd* control : {static_cast<CWnd*>(&m_firstCharOfWordEdit), static_cast<CWnd*>(&m_addBetweenWordsEdit),
-                          static_cast<CWnd*>(&m_untilHPosEdit)})
+    for (CWnd* control :
+         {static_cast<CWnd*>(&m_firstCharOfWordEdit), static_cast<CWnd*>(&m_addBetweenWordsEdit),
+          static_cast<CWnd*>(&m_untilHPosEdit)})
         Enable(*control, restOfLine);
     if (!afterText) {
         EXTRACTFILENAME.Empty();
@@ -382,7 +398,8 @@ void CMainDlg::OnSelChangeFilenameMode() {
 
 void CMainDlg::OnSelChangePageExtractMode() {
     UpdateData(TRUE);
-    if (m_pageExtractCombo.GetSafeHwnd()) PAGEEXTRACT = SelectedText(m_pageExtractCombo, PAGEEXTRACT);
+    if (m_pageExtractCombo.GetSafeHwnd())
+        PAGEEXTRACT = SelectedText(m_pageExtractCombo, PAGEEXTRACT);
     const CString& mode = PAGEEXTRACT;
     const bool until = mode == kPageExtractModeNames[e_from_to_until] ||
                        mode == kPageExtractModeNames[e_from_to_until_position];
@@ -402,9 +419,15 @@ void CMainDlg::OnSelChangePageExtractMode() {
             Enable(m_findEdit, true);
     } else {
         Enable(m_findEdit, true);
-        if (EXTRACT == kFilenameModeNames[e_name_bookmark]) EXTRACT = kFilenameModeNames[e_name_next_word];
+        if (EXTRACT == kFilenameModeNames[e_name_bookmark])
+            EXTRACT = kFilenameModeNames[e_name_next_word];
     }
     UpdateData(FALSE);
+}
+
+BOOL CMainDlg::OnCmdMsg(UINT nID, UINT nCode) {
+    if (RunInProgress() && nID != kHelpButton) return TRUE;
+    return CDialog::OnCmdMsg(nID, nCode);
 }
 
 BOOL CMainDlg::PreTranslateMessage(MSG* pMsg) {

@@ -24,7 +24,7 @@ inline constexpr UINT IDD_MAIN_DIALOG = 104;
 CString DefaultOutputFolder();
 
 class CMainDlg : public CDialog {
-public:
+  public:
     // Builds the members with their defaults, then creates the window and shows it (no window
     // without a running application: the object is then a store only).
     explicit CMainDlg(CWnd* pParent = nullptr);
@@ -37,6 +37,12 @@ public:
 
     // Brings the controls and their enable states in line with freshly loaded members.
     void RefreshAfterLoad();
+
+    // The command gate: a run dispatches window messages between its steps, so the dialog's
+    // buttons, check boxes and combo boxes still reach it during a run. Every command and
+    // notification then is taken and dropped, so that nothing reads or writes the members, the
+    // record list or the enable states under the run; only Help (and F1) stay live.
+    BOOL OnCmdMsg(UINT nID, UINT nCode) override;
 
     // The full path of the output file for a range named `text`. The result is g_szOutPath,
     // valid until the next call.
@@ -70,26 +76,26 @@ public:
     int UNTILHHPOSLESSTHAN = 0;  // set to 9999 when the dialog initialises
 
     // Controls that the enable rules and the tool tips address.
-    CButton m_browseOutputButton;    // 1023
-    CButton m_viewPositionsButton;   // 1030
-    CButton m_processButton;         // 1
-    CButton m_viewSourceButton;      // 1055
-    CEdit m_outputDirEdit;           // 1022
-    CEdit m_matchPosVEdit;           // 1029
-    CEdit m_matchPosHEdit;           // 1028
-    CEdit m_untilPosVEdit;           // 1040
-    CEdit m_untilPosHEdit;           // 1039
-    CComboBox m_pageExtractCombo;    // 1006
-    CEdit m_filenameAfterTextEdit;   // 1020
-    CEdit m_extractUntilEdit;        // 1002
-    CEdit m_findEdit;                // 1001
-    CEdit m_addBetweenWordsEdit;     // 1052
-    CEdit m_firstCharOfWordEdit;     // 1043
-    CEdit m_takeWordsEdit;           // 1032
-    CEdit m_takeCharsEdit;           // 1044
-    CComboBox m_filenameModeCombo;   // 1003
-    CButton m_browseSourceButton;    // 1004
-    CComboBox m_filenameCombo;       // 1015
+    CButton m_browseOutputButton;   // 1023
+    CButton m_viewPositionsButton;  // 1030
+    CButton m_processButton;        // 1
+    CButton m_viewSourceButton;     // 1055
+    CEdit m_outputDirEdit;          // 1022
+    CEdit m_matchPosVEdit;          // 1029
+    CEdit m_matchPosHEdit;          // 1028
+    CEdit m_untilPosVEdit;          // 1040
+    CEdit m_untilPosHEdit;          // 1039
+    CComboBox m_pageExtractCombo;   // 1006
+    CEdit m_filenameAfterTextEdit;  // 1020
+    CEdit m_extractUntilEdit;       // 1002
+    CEdit m_findEdit;               // 1001
+    CEdit m_addBetweenWordsEdit;    // 1052
+    CEdit m_firstCharOfWordEdit;    // 1043
+    CEdit m_takeWordsEdit;          // 1032
+    CEdit m_takeCharsEdit;          // 1044
+    CComboBox m_filenameModeCombo;  // 1003
+    CButton m_browseSourceButton;   // 1004
+    CComboBox m_filenameCombo;      // 1015
 
     // Split parameters.
     int USECURRENT = 0;
@@ -124,7 +130,7 @@ public:
     int UNTILMATCHPOSH = 0;
     int UNTILMATCHPOSV = 0;
 
-protected:
+  protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
@@ -153,7 +159,7 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 
-private:
+  private:
     // The two check rules: the source file box and its Browse only without USECURRENT, the
     // output folder only without SPLITTOSOURCE.
     void ApplyUseCurrentRule();

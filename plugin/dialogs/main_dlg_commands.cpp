@@ -1,6 +1,5 @@
-// The commands of the main dialog's buttons and check boxes. A command that arrives while a run
-// is in progress (the run dispatches window messages between its steps) is ignored, so that
-// nothing changes the parameters, the record list or the dialog under the running run.
+// The commands of the main dialog's buttons and check boxes. While a run is in progress the
+// dialog's command gate (CMainDlg::OnCmdMsg) lets none of them but Help through.
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -110,7 +109,6 @@ bool CMainDlg::CheckOneWordRule() {
 }
 
 void CMainDlg::OnOK() {
-    if (RunInProgress()) return;
     UpdateData(TRUE);
     if (USECURRENT && !HasDocumentInView()) {
         AfxMessageBox("Please open a document first or set it to use a filename", MB_OK);
@@ -132,7 +130,6 @@ void CMainDlg::OnOK() {
 }
 
 void CMainDlg::OnShow() {
-    if (RunInProgress()) return;
     UpdateData(TRUE);
     ResetRunStateForShow(*this);
     if (FILENAME.IsEmpty()) return;
@@ -148,7 +145,6 @@ void CMainDlg::OnShow() {
 }
 
 void CMainDlg::OnViewPagePositions() {
-    if (RunInProgress()) return;
     UpdateData(TRUE);
     if (!AVAppGetActiveDoc()) {
         AfxMessageBox("Please open a file first!", MB_OK);
@@ -173,7 +169,6 @@ void CMainDlg::OnViewPagePositions() {
 }
 
 void CMainDlg::OnCancel() {
-    if (RunInProgress()) return;
     SaveParameters(this, g_szDefaultIni);
     m_emailList.FreeRecords();
     m_recordsReleased = true;
@@ -181,7 +176,6 @@ void CMainDlg::OnCancel() {
 }
 
 void CMainDlg::OnLoadSetup() {
-    if (RunInProgress()) return;
     UpdateData(TRUE);
     const CString chosen = ChooseFile(FileDialog::LoadSetup);
     if (chosen.IsEmpty()) return;
@@ -193,7 +187,6 @@ void CMainDlg::OnLoadSetup() {
 }
 
 void CMainDlg::OnSaveSetup() {
-    if (RunInProgress()) return;
     UpdateData(TRUE);
     UpdateData(FALSE);
     const CString chosen = ChooseFile(FileDialog::SaveSetup);
@@ -201,14 +194,12 @@ void CMainDlg::OnSaveSetup() {
 }
 
 void CMainDlg::OnAutomation() {
-    if (RunInProgress()) return;
     g_automation = 1;
     LoadParameters(this, g_szDefaultIni);
     RefreshAfterLoad();
 }
 
 void CMainDlg::OnBrowseSource() {
-    if (RunInProgress()) return;
     UpdateData(TRUE);
     const CString chosen = ChooseFile(FileDialog::Source);
     if (chosen.IsEmpty()) return;
@@ -222,7 +213,6 @@ void CMainDlg::OnViewSource() {
 }
 
 void CMainDlg::OnBrowseOutputFolder() {
-    if (RunInProgress()) return;
     UpdateData(TRUE);
     const CString initial = OUTPUTDIR;
     CPathDialog picker("Folder to save documents to...", "Please choose your folder to save documents to...",
@@ -245,24 +235,20 @@ void CMainDlg::OnHelpFile() {
 }
 
 void CMainDlg::OnReportOptions() {
-    if (RunInProgress()) return;
     g_reportOptions.DoModal();
 }
 
 void CMainDlg::OnEmailOptions() {
-    if (RunInProgress()) return;
     g_emailSettings.DoModal();
 }
 
 void CMainDlg::OnUseCurrent() {
-    if (RunInProgress()) return;
     UpdateData(TRUE);
     ApplyUseCurrentRule();
     UpdateData(FALSE);
 }
 
 void CMainDlg::OnSplitToSource() {
-    if (RunInProgress()) return;
     UpdateData(TRUE);
     ApplySplitToSourceRule();
     UpdateData(FALSE);

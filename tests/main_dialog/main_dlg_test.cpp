@@ -1,14 +1,18 @@
 // The main dialog on the in-process host, driven as a person would through the framework's
 // automation interface: initialisation from the default parameter file, the enable rules, the
 // commands and their messages, a whole run, and a screenshot.
+#include "dialogs/main_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "afx/automation.h"
-#include "dialogs/main_dlg.h"
 #include "engine/file_waits.h"
 #include "engine/modes.h"
 #include "engine/run_state.h"
@@ -20,16 +24,18 @@
 #include "win/file_system.h"
 #include "win/message_box.h"
 #include "win/shell_execute.h"
+#include "win/ui_automation.h"
 
 namespace {
 
 namespace automation = afx::automation;
 
 class MainDialogTest : public qbtest::HostTest {
-protected:
+  protected:
     void SetUp() override {
         HostTest::SetUp();
-        std::snprintf(g_szDefaultIni, sizeof g_szDefaultIni, "%s", (scratch_ / "Quirebreak.ini").c_str());
+        std::snprintf(g_szDefaultIni, sizeof g_szDefaultIni, "%s",
+                      (scratch_ / "Quirebreak.ini").c_str());
         g_szInstallDir = scratch_.path().c_str();
         win::shell::SetRecording(true);
         win::shell::ClearRecordedRequests();
@@ -91,26 +97,45 @@ struct ModeCase {
 
 TEST_F(MainDialogTest, EnableRulesOfTheTwoModes) {
     const ModeCase cases[] = {
-        {"Next word as filename", "From match to until match using position h,v", {1002, 1028, 1029, 1039, 1040, 1001},
-         {1020, 1032, 1044, 1043, 1052, 1061}, "Next word as filename",
+        {"Next word as filename",
+         "From match to until match using position h,v",
+         {1002, 1028, 1029, 1039, 1040, 1001},
+         {1020, 1032, 1044, 1043, 1052, 1061},
+         "Next word as filename",
          "From match to until match using position h,v"},
-        {"USE 'use as filename name after text'", "From match to until match", {1020, 1002},
-         {1032, 1044, 1043, 1052, 1061, 1028, 1029, 1039, 1040}, "USE 'use as filename name after text'",
+        {"USE 'use as filename name after text'",
+         "From match to until match",
+         {1020, 1002},
+         {1032, 1044, 1043, 1052, 1061, 1028, 1029, 1039, 1040},
+         "USE 'use as filename name after text'",
          "From match to until match"},
         {"USE 'use as filename name after text' - take rest of line",
-         "From match to next unique match using position h,v", {1020, 1032, 1044, 1043, 1052, 1061, 1028, 1029},
-         {1002, 1039, 1040}, "USE 'use as filename name after text' - take rest of line",
+         "From match to next unique match using position h,v",
+         {1020, 1032, 1044, 1043, 1052, 1061, 1028, 1029},
+         {1002, 1039, 1040},
+         "USE 'use as filename name after text' - take rest of line",
          "From match to next unique match using position h,v"},
-        {"Page start-end as filename", "Bookmarks Root Level", {1001}, {1002}, "Page start-end as filename",
+        {"Page start-end as filename",
+         "Bookmarks Root Level",
+         {1001},
+         {1002},
+         "Page start-end as filename",
          "Bookmarks Root Level"},
-        {"Next word as filename", "Bookmarks Level 2", {}, {1002}, "Use bookmark as filename", "Bookmarks Level 2"},
+        {"Next word as filename",
+         "Bookmarks Level 2",
+         {},
+         {1002},
+         "Use bookmark as filename",
+         "Bookmarks Level 2"},
     };
     Open();
     for (const ModeCase& c : cases) {
         ASSERT_TRUE(automation::SelectComboItem(window(), 1003, c.filenameMode)) << c.filenameMode;
         ASSERT_TRUE(automation::SelectComboItem(window(), 1006, c.pageMode)) << c.pageMode;
-        for (int id : c.enabled) EXPECT_TRUE(Enabled(id)) << c.filenameMode << " / " << c.pageMode << ": " << id;
-        for (int id : c.disabled) EXPECT_FALSE(Enabled(id)) << c.filenameMode << " / " << c.pageMode << ": " << id;
+        for (int id : c.enabled)
+            EXPECT_TRUE(Enabled(id)) << c.filenameMode << " / " << c.pageMode << ": " << id;
+        for (int id : c.disabled)
+            EXPECT_FALSE(Enabled(id)) << c.filenameMode << " / " << c.pageMode << ": " << id;
         EXPECT_EQ(Text(1003), c.resultingFilenameMode);
         EXPECT_EQ(Text(1006), c.resultingPageMode);
         EXPECT_TRUE(Enabled(1059)) << "or/and until word is never disabled";
@@ -124,7 +149,8 @@ TEST_F(MainDialogTest, EnableRulesOfTheTwoModes) {
     automation::SelectComboItem(window(), 1006, "From match to next match");
     automation::SelectComboItem(window(), 1003, "Next word as filename");
     EXPECT_EQ(Text(1032), "0");
-    automation::SelectComboItem(window(), 1003, "USE 'use as filename name after text' - take rest of line");
+    automation::SelectComboItem(window(), 1003,
+                                "USE 'use as filename name after text' - take rest of line");
     EXPECT_EQ(Text(1032), "999");
     EXPECT_EQ(Text(1044), "0");
 }
@@ -135,15 +161,18 @@ TEST_F(MainDialogTest, ProcessWithoutAFileSavesTheDefaultFileAndSaysWhy) {
     automation::SetControlText(window(), 1001, "Total:");
     ASSERT_TRUE(automation::PressButton(window(), IDOK));
     EXPECT_EQ(PromptTexts().back(),
-              "No filename specified, click 'Use current open PDF document' if you want to use current open document");
-    EXPECT_NE(qbtest::ReadFileBytes(scratch_ / "Quirebreak.ini").find("FINDSTRING;Total: \r\n"), std::string::npos);
+              "No filename specified, click 'Use current open PDF document' if you want to use "
+              "current open document");
+    EXPECT_NE(qbtest::ReadFileBytes(scratch_ / "Quirebreak.ini").find("FINDSTRING;Total: \r\n"),
+              std::string::npos);
     EXPECT_EQ(GetFileAttributesA((scratch_ / "out").c_str()), FILE_ATTRIBUTE_DIRECTORY);
 
     automation::SelectComboItem(window(), 1006, "From match to next match using position h,v");
     automation::SetControlText(window(), 1001, "two words");
     automation::PressButton(window(), IDOK);
-    EXPECT_EQ(PromptTexts().back(),
-              "When using h,v position only one word is allowed in search, that word is the position");
+    EXPECT_EQ(
+        PromptTexts().back(),
+        "When using h,v position only one word is allowed in search, that word is the position");
 
     automation::SetCheck(window(), 1018, true);
     automation::PressButton(window(), IDOK);
@@ -179,15 +208,121 @@ TEST_F(MainDialogTest, ThePositionsPassWritesTheWordsOfThePageInViewAndOpensTheF
     EXPECT_EQ(g_bPositions, 1);
 }
 
-TEST_F(MainDialogTest, CommandsDuringARunAreIgnored) {
+// What a command or notification that reaches the dialog while a run dispatches messages
+// does: nothing, except the help.
+struct RunCommandCase {
+    const char* what;
+    std::function<void(CMainDlg&, HWND)> act;
+    bool opensHelp;
+};
+
+TEST_F(MainDialogTest, CommandsDuringARunChangeNothingButHelpOpens) {
+    auto press = [](int id) { return [id](CMainDlg&, HWND w) { automation::PressButton(w, id); }; };
+    auto key = [](WPARAM vk) { return [vk](CMainDlg&, HWND w) { automation::SendKey(w, vk); }; };
+    const RunCommandCase cases[] = {
+        {"1026 Load Setup", press(1026), false},
+        {"1027 Save Setup", press(1027), false},
+        {"1045 Report Options", press(1045), false},
+        {"1046 Email Options", press(1046), false},
+        {"1004 Browse source", press(1004), false},
+        {"1055 V source", press(1055), false},
+        {"1030 View Current Page", press(1030), false},
+        {"1041 Automation (hidden)", [](CMainDlg& d, HWND) { d.OnCmdMsg(1041, BN_CLICKED); },
+         false},
+        {"1023 Browse output", press(1023), false},
+        {"1057 V output", press(1057), false},
+        {"1005 Show", press(1005), false},
+        {"1018 Use current", [](CMainDlg&, HWND w) { automation::SetCheck(w, 1018, true); }, false},
+        {"1035 Split to source", [](CMainDlg&, HWND w) { automation::SetCheck(w, 1035, true); },
+         false},
+        {"1003 selection",
+         [](CMainDlg&, HWND w) { automation::SelectComboItem(w, 1003, "Page start as filename"); },
+         false},
+        {"1006 selection",
+         [](CMainDlg&, HWND w) { automation::SelectComboItem(w, 1006, "Matched page only"); },
+         false},
+        {"1 Process", press(IDOK), false},
+        {"2 Cancel", press(IDCANCEL), false},
+        {"Enter", key(VK_RETURN), false},
+        {"Escape", key(VK_ESCAPE), false},
+        {"1049 Help", press(1049), true},
+        {"F1", key(VK_F1), true},
+    };
+    qbtest::WriteFileBytes(scratch_ / "Quirebreak.ini", "OUTPUTDIR;" + scratch_.path() + " \r\n");
     Open();
-    {
-        RunGuard running;
-        automation::PressButton(window(), 1026);  // Load Setup would ask for a file
-        automation::PressButton(window(), IDCANCEL);
+    for (const RunCommandCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        win::shell::ClearRecordedRequests();
+        win::automation::ClearRecordedPrompts();
+        automation::QueueMessageBoxAnswer(
+            IDCANCEL);  // a file dialog, picker or message box would take it
+        automation::QueueWindowAction(
+            [](HWND w) { automation::SendKey(w, VK_ESCAPE); });  // a modal window
+        {
+            RunGuard running;
+            // What the user types during the run must not reach the members either.
+            automation::SetControlText(window(), 1001, "typed during the run");
+            automation::SetControlText(window(), 1022, "[DESKTOP]/typed");
+            c.act(*dlg, window());
+        }
+        EXPECT_TRUE(PromptTexts().empty());
+        EXPECT_EQ(automation::QueuedWindowActionCount(), 1u) << "a window opened";
+        EXPECT_EQ(win::automation::QueuedAnswerCount(), 1u) << "a question was asked";
+        EXPECT_EQ(dlg->FINDSTRING, "account:");
+        EXPECT_EQ(dlg->OUTPUTDIR, scratch_.path());
+        EXPECT_EQ(dlg->EXTRACT, "Next word as filename");
+        EXPECT_STREQ(g_szFilenameMode, "Next word as filename");
+        EXPECT_EQ(dlg->PAGEEXTRACT, "From match to next match");
+        EXPECT_EQ(dlg->USECURRENT, 0);
+        EXPECT_EQ(dlg->SPLITTOSOURCE, 0);
+        EXPECT_EQ(g_automation, 0);
+        EXPECT_TRUE(Enabled(1015) && Enabled(1004) && Enabled(1022));
+        EXPECT_FALSE(Enabled(1020)) << "no enable rule ran";
+        EXPECT_TRUE(dlg->m_emailList.HasRecords());
+        EXPECT_TRUE(automation::IsControlVisible(window(), IDOK)) << "the dialog stays open";
+        const auto& opened = win::shell::RecordedRequests();
+        if (c.opensHelp) {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0].file, scratch_ / "Quirebreak.chm");
+        } else {
+            EXPECT_TRUE(opened.empty()) << opened.front().file;
+        }
+        automation::ClearWindowActions();
+        win::automation::ClearQueuedAnswers();
+        // Back to the state the next case starts from.
+        automation::SetControlText(window(), 1001, "account:");
+        automation::SetControlText(window(), 1022, scratch_.path());
+        automation::SetCheck(window(), 1018, false);
+        automation::SetCheck(window(), 1035, false);
+        automation::SelectComboItem(window(), 1003, "Next word as filename");
+        automation::SelectComboItem(window(), 1006, "From match to next match");
     }
-    EXPECT_TRUE(PromptTexts().empty());
-    EXPECT_TRUE(dlg->m_emailList.HasRecords());
+}
+
+TEST_F(MainDialogTest, AFilenameModeChosenDuringARunDoesNotRenameItsLaterOutputs) {
+    qbfixtures::Spec spec;
+    spec.pages = {qbtest::PageWithLines({"account: Alpha"}),
+                  qbtest::PageWithLines({"account: Beta"}),
+                  qbtest::PageWithLines({"account: Gamma"})};
+    const std::string source = WritePdf("source.pdf", spec);
+    Open();
+    automation::SetControlText(window(), 1015, source);
+    automation::SetControlText(window(), 1022, scratch_.path());
+    // Runs at the run's first dispatch of messages, after the first range.
+    QTimer::singleShot(0, [this] {
+        automation::SelectComboItem(window(), 1003, "Page start as filename");
+        automation::SetControlText(window(), 1022, (scratch_ / "elsewhere").c_str());
+        automation::PressButton(window(), 1057);
+    });
+    automation::QueueMessageBoxAnswer(IDNO);  // no text report
+    ASSERT_TRUE(automation::PressButton(window(), IDOK));
+    for (const char* name : {"extract_Alpha.pdf", "extract_Beta.pdf", "extract_Gamma.pdf"})
+        EXPECT_TRUE(FileExists((scratch_ / name).c_str())) << name;
+    EXPECT_FALSE(std::filesystem::exists(scratch_ / "elsewhere"));
+    EXPECT_TRUE(win::shell::RecordedRequests().empty());
+    // After the run the choice is the user's again.
+    automation::SelectComboItem(window(), 1003, "Page start as filename");
+    EXPECT_STREQ(g_szFilenameMode, "Page start as filename");
 }
 
 TEST_F(MainDialogTest, CancelSavesWhatTheControlsLastGaveAndReleasesTheRecords) {
@@ -195,12 +330,14 @@ TEST_F(MainDialogTest, CancelSavesWhatTheControlsLastGaveAndReleasesTheRecords) 
     automation::SetControlText(window(), 1001, "typed");
     automation::PressButton(window(), IDCANCEL);
     EXPECT_FALSE(dlg->m_emailList.HasRecords());
-    EXPECT_NE(qbtest::ReadFileBytes(scratch_ / "Quirebreak.ini").find("FINDSTRING;account: \r\n"), std::string::npos);
+    EXPECT_NE(qbtest::ReadFileBytes(scratch_ / "Quirebreak.ini").find("FINDSTRING;account: \r\n"),
+              std::string::npos);
 }
 
 TEST_F(MainDialogTest, Screenshot) {
     Open();
-    const std::string png = std::string(std::getenv("QB_BINARY_DIR")) + "/tests/main_dialog/main_dialog.png";
+    const std::string png =
+        std::string(std::getenv("QB_BINARY_DIR")) + "/tests/main_dialog/main_dialog.png";
     EXPECT_TRUE(automation::GrabWindowToPng(window(), png));
 }
 
