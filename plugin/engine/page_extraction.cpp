@@ -1,5 +1,6 @@
 #include "engine/page_extraction.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +31,23 @@ bool RepeatsPreviousName() {
     const bool unique = lAquireType == e_from_to_nextu_position || (lAquireType == e_from_to_nextu && IsRestOfLineMode());
     return unique && NameRepeatsLastRange();
 }
+
+// The page count asked of the host's copy. A range that removing its first pages leaves empty
+// asks for 0 pages, which the host refuses like any bad copy: a negative count could be the
+// host's "all pages" (-3).
+ASInt32 CopyCount(long long first, long long end) {
+    const long long count = end - first + 1;
+    return count > 0 ? static_cast<ASInt32>(count) : 0;
+}
+
+// The 0-based pages that a copy from `first` to `end` takes from a source of `pages` pages: the
+// host copies only the pages the source has. These are the pages the report and the e-mail
+// record show.
+struct CopiedPages {
+    int first;
+    int last;
+};
+CopiedPages PagesCopied(int first, int end, int pages) { return {std::max(first, 0), std::min(end, pages - 1)}; }
 
 PDInsertFlags InsertFlags(int keepBookmarks) { return keepBookmarks ? PDInsertBookmarks : 0; }
 
@@ -77,14 +95,15 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
     // it replaces that output instead of being appended to it.
     const bool appending = ALWAYSAPPEND == 1 && FileExists(outFile) && !RepeatsPreviousName();
     PDDoc newDoc = PDDocCreate();
-    const bool written = !appending || TakeExistingPages(newDoc, outFile, m_bookmarks);
+    bool written = !appending || TakeExistingPages(newDoc, outFile, m_bookmarks);
+    const CopiedPages copied = PagesCopied(first, end, PDDocGetNumPages(CurrentPDDoc));
 
     if (written) {
         DURING
             UpdateProgress(this, FILENAME, first + 1, end + 1);
             DURING
                 PDDocInsertPages(newDoc, appending ? PDLastPage : PDBeforeFirstPage, CurrentPDDoc, first,
-                                 end - first + 1, InsertFlags(m_bookmarks), nullptr, nullptr, nullptr, nullptr);
+                                 CopyCount(first, end), InsertFlags(m_bookmarks), nullptr, nullptr, nullptr, nullptr);
             HANDLER
                 AlertHostError("Extract Pages Abort!! Error message: %s", ERRORCODE);
             END_HANDLER
@@ -94,6 +113,11 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
             PDDocClose(newDoc);
             ASRaise(code);
         END_HANDLER
+        // A range that removing its first pages left empty gives a document without pages (unless
+        // it is appended to pages): saving it would replace an earlier output with nothing.
+        written = CopyCount(first, end) > 0 || PDDocGetNumPages(newDoc) > 0;
+    }
+    if (written) {
         DURING
             SavePDDoc(newDoc, outFile);
         HANDLER
@@ -107,10 +131,10 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
         ForgetLastReportLines();
     }
 
-    if (IsRestOfLineMode()) {
-        const char* path = AquireFilename(szOutFilenameLine);
-        if (path != outFile) CopyToBuffer(outFile, 1024, path);
-    }
+    // In the rest-of-line modes the path is formed again from the captured line, for what that
+    // does to the line and the capture; the report and the record keep naming the saved file.
+    const std::string savedPath = outFile;
+    if (IsRestOfLineMode()) AquireFilename(szOutFilenameLine);
     if (szOutFilenameLine[0] != '\0') CopyToBuffer(g_szBuf, szOutFilenameLine);
 
     if (written) {
@@ -119,12 +143,12 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
             if (g_nOutputFiles > 0) --g_nOutputFiles;
             if (g_nExtractsSinceReopen > 0) --g_nExtractsSinceReopen;
         }
-        WriteReportLines(first + 1, end + 1, g_szBuf, outFile, repeated);
+        WriteReportLines(copied.first + 1, copied.last + 1, g_szBuf, savedPath.c_str(), repeated);
         if (g_emailSettings.EMAILENABLE == 1) {
-            if (EmailListRecord* record = FindEmailRecord(m_emailList, outFile))
-                record->endPage = end + 1;
+            if (EmailListRecord* record = FindEmailRecord(m_emailList, savedPath.c_str()))
+                record->endPage = copied.last + 1;
             else
-                AddEmailRecord(m_emailList, first + 1, end + 1, g_szBuf, outFile);
+                AddEmailRecord(m_emailList, copied.first + 1, copied.last + 1, g_szBuf, savedPath.c_str());
         }
     }
     if (IsRestOfLineMode()) CopyToBuffer(g_szBuf, szOutFilenameLine);

@@ -146,6 +146,82 @@ TEST_F(ExtractionTest, EmailRecordsOnePerOutputFile) {
     EXPECT_TRUE(FileExists(dlg.m_emailList.m_records[2].outFile.c_str()));
 }
 
+TEST_F(ExtractionTest, ReportLineAndRecordNameTheSavedFileInTheRestOfLineModes) {
+    // The path is formed again after the save from the captured line: with [EXTRACTTEXT] in the
+    // prefix that gives another name than the one saved.
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_rest_of_line]);
+    dlg.PREFIXFILENAME = "[EXTRACTTEXT]_";
+    g_emailSettings.EMAILENABLE = 1;
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
+    ASSERT_TRUE(FormReportPaths(dlg));
+    ASSERT_TRUE(CreateReports(dlg));
+    std::strcpy(szOutFilenameLine, "Acme Ltd");
+    Extract("Word", 0, 1);
+    CloseReports();
+    const std::string saved = scratch_ / "Word_Acme Ltd.pdf";
+    ASSERT_TRUE(FileExists(saved.c_str()));
+    EXPECT_NE(qbtest::ReadFileBytes(g_szReportTxt).find("Output file:" + saved + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(qbtest::ReadFileBytes(g_szReportCsv).find("," + saved + "\r\n"), std::string::npos);
+    ASSERT_EQ(g_nEmailRecords, 1);
+    EXPECT_EQ(dlg.m_emailList.m_records[0].outFile, saved);
+    EXPECT_EQ(g_bNameTaken, 1) << "the path is still formed again for its other effects";
+    EXPECT_STREQ(g_szBuf, "Acme Ltd");
+}
+
+TEST_F(ExtractionTest, ReportLineAndRecordShowThePagesThatWereCopied) {
+    // A range that runs past the source's last page (a page-to setting beyond the end) copies
+    // what the source has.
+    g_emailSettings.EMAILENABLE = 1;
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
+    ASSERT_TRUE(FormReportPaths(dlg));
+    ASSERT_TRUE(CreateReports(dlg));
+    g_nRunOffsetFirst = 1;
+    Extract("A", 3, 11);
+    CloseReports();
+    EXPECT_EQ(FirstWords(Output("A")), (std::vector<std::string>{"page5", "page6"}));
+    EXPECT_NE(qbtest::ReadFileBytes(g_szReportTxt).find("Page: 5  - 6 \t"), std::string::npos);
+    EXPECT_NE(qbtest::ReadFileBytes(g_szReportCsv).find("\r\n5 ,6 ,"), std::string::npos);
+    ASSERT_EQ(g_nEmailRecords, 1);
+    EXPECT_EQ(dlg.m_emailList.m_records[0].startPage, 5);
+    EXPECT_EQ(dlg.m_emailList.m_records[0].endPage, 6);
+}
+
+TEST_F(ExtractionTest, ARangeThatRemovingTheFirstPagesEmptiesIsNotSaved) {
+    // A count of -3 is the host's "all pages": it must not copy the whole source either.
+    const struct {
+        int offsetFirst;
+        int start;
+        int end;
+    } cases[] = {{2, 0, 1}, {4, 0, 0}, {3, 2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offsetFirst);
+        qbtest::WriteFileBytes(Output("A"), "earlier output");
+        g_nRunOffsetFirst = c.offsetFirst;
+        const std::size_t alerts = PromptTexts().size();
+        EXPECT_EQ(Extract("A", c.start, c.end), 1);
+        ASSERT_EQ(PromptTexts().size(), alerts + 1);
+        EXPECT_EQ(PromptTexts().back().rfind("Extract Pages Abort!! Error message: ", 0), 0u)
+            << PromptTexts().back();
+        EXPECT_EQ(qbtest::ReadFileBytes(Output("A")), "earlier output")
+            << "no empty document replaces it";
+        EXPECT_EQ(g_nOutputFiles, 0);
+        EXPECT_EQ(g_nExtracts, 0);
+    }
+    // The run goes on with the next range.
+    g_nRunOffsetFirst = 0;
+    Extract("B", 2, 3);
+    EXPECT_EQ(FirstWords(Output("B")), (std::vector<std::string>{"page3", "page4"}));
+    EXPECT_EQ(g_nOutputFiles, 1);
+
+    // Appending to a file that already has pages still saves it, with its pages.
+    dlg.ALWAYSAPPEND = 1;
+    g_nRunOffsetFirst = 2;
+    Extract("B", 0, 1);
+    EXPECT_EQ(FirstWords(Output("B")), (std::vector<std::string>{"page3", "page4"}));
+    EXPECT_EQ(g_nOutputFiles, 2);
+}
+
 TEST_F(ExtractionTest, ASaveThatFailsRaisesToTheCallerAndWritesNothing) {
     qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "1");
     dlg.OUTPUTDIR = (scratch_ / "missing").c_str();
