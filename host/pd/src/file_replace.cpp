@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 
@@ -51,6 +53,19 @@ std::string lockTarget(const std::string& path, int& lockFd) {
     return "";
 }
 
+// The temporary file's path: "." + the target's name + ".XXXXXX" in the target's folder. The name
+// is shortened (never inside a UTF-8 sequence) so that the temporary name fits the folder's limit
+// even when the target's name uses all of it.
+std::string tempPathFor(const std::string& folder, const std::string& name) {
+    constexpr std::size_t kAdded = 8;  // "." and ".XXXXXX"
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t room = (limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX) - kAdded;
+    std::size_t keep = std::min(name.size(), room);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return folder + "/." + name.substr(0, keep) + ".XXXXXX";
+}
+
 }  // namespace
 
 Status replaceFile(const std::string& path, const std::function<std::string(FILE*)>& write) {
@@ -59,7 +74,7 @@ Status replaceFile(const std::string& path, const std::function<std::string(FILE
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty()) return writeFailed(path, "the path names a folder");
 
-    std::string temp = folder + "/." + name + ".XXXXXX";
+    std::string temp = tempPathFor(folder, name);
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
         return writeFailed(path, "cannot create a file in " + folder + ": " + std::strerror(errno));

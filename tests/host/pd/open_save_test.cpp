@@ -2,6 +2,7 @@
 // and no file at all for a document without pages.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -135,6 +136,26 @@ TEST(Save, AFailedSaveLeavesNoFileBehind) {
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().kind, ErrorKind::WriteFailed);
     EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"src.pdf", "taken"}));
+}
+
+TEST(Save, NamesUpToTheFileSystemsLimitAreSaved) {
+    // The temporary file beside the target must fit the limit too, whatever the target's name.
+    qbtest::ScratchDir dir;
+    auto document = qbtest::openFixture(dir, "src.pdf", onePage());
+    ASSERT_TRUE(document);
+    const long limit = pathconf(dir.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 8);
+    const std::string accented = "\xc3\xa9";
+    std::string wide;
+    while (wide.size() + accented.size() + 5 <= static_cast<std::size_t>(limit)) wide += accented;
+    for (const std::string& name :
+         {std::string(static_cast<std::size_t>(limit) - 11, 'n') + ".pdf",
+          std::string(static_cast<std::size_t>(limit) - 4, 'n') + ".pdf", wide + "x.pdf"}) {
+        auto saved = document->save(dir / name);
+        ASSERT_TRUE(saved) << name.size() << ": " << saved.error().message;
+        EXPECT_TRUE(qbtest::openOrFail(dir / name)) << name.size();
+    }
+    EXPECT_EQ(folderEntries(dir.path()).size(), 4u) << "no temporary file is left behind";
 }
 
 TEST(Save, ReplacesTheTargetWholeWithTheModeOfANewFile) {
