@@ -15,8 +15,12 @@
 namespace mailtest {
 namespace {
 
+// The temporary folder the program started with: the tests point TMPDIR at their own scratch
+// folders, which are gone when each test ends, while the certificates serve every test.
+const std::string g_startTemporaryFolder = std::filesystem::temp_directory_path().string();
+
 qbtest::ScratchDir& CertificateFolder() {
-    static qbtest::ScratchDir folder;
+    static qbtest::ScratchDir folder(g_startTemporaryFolder);
     return folder;
 }
 

@@ -6,9 +6,12 @@
 
 namespace qbtest {
 
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qbtest-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create scratch folder " + pattern);
+ScratchDir::ScratchDir() : ScratchDir(std::filesystem::temp_directory_path().string()) {}
+
+ScratchDir::ScratchDir(const std::string& parent) {
+    std::string pattern = (std::filesystem::path(parent) / "qbtest-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create scratch folder " + pattern);
     path_ = pattern;
 }
 

@@ -8,8 +8,10 @@
 namespace qbtest {
 
 class ScratchDir {
-public:
+  public:
     ScratchDir();
+    // A scratch folder inside `parent` instead of the temporary folder of the moment.
+    explicit ScratchDir(const std::string& parent);
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
@@ -18,19 +20,19 @@ public:
     // path() + "/" + name
     std::string operator/(const std::string& name) const;
 
-private:
+  private:
     std::string path_;
 };
 
 class ScopedEnv {
-public:
+  public:
     // value == nullopt unsets the variable for the scope.
     ScopedEnv(std::string name, std::optional<std::string> value);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     std::string name_;
     std::optional<std::string> old_;
 };
