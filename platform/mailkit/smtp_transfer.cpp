@@ -44,16 +44,19 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* userdata) {
 }
 
 // Keeps the server's most recent reply (all lines of a multi-line reply), never what the client
-// sent, so that the login and password stay out of it.
+// sent, so that the login and password stay out of it. The reply to QUIT, which the client sends
+// after a refusal as well, is not kept: the reply before it is the one that says what failed.
 struct ServerReply {
     std::string lines;
     bool complete = true;
+    bool quitSent = false;
 };
 
 int RecordServerReply(CURL*, curl_infotype type, char* data, size_t size, void* userdata) {
-    if (type != CURLINFO_HEADER_IN) return 0;
     auto* reply = static_cast<ServerReply*>(userdata);
     std::string_view line(data, size);
+    if (type == CURLINFO_HEADER_OUT && line.starts_with("QUIT")) reply->quitSent = true;
+    if (type != CURLINFO_HEADER_IN || reply->quitSent) return 0;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (reply->complete) reply->lines.clear();
     if (!reply->lines.empty()) reply->lines += " / ";

@@ -17,7 +17,7 @@ File OpenForAppending(const char* path) {
 }  // namespace
 
 void AppendEmailLogError(const char* logFile, const char* errorText) {
-    if (File log = OpenForAppending(logFile)) std::fprintf(log.get(), "error: %s\n", errorText);
+    if (File log = OpenForAppending(logFile)) std::fprintf(log.get(), "error: %s\r\n", errorText);
 }
 
 void AppendEmailLogMessage(const char* logFile, std::time_t sentAt, const char* to,

@@ -10,7 +10,7 @@
 
 #include "afx/cstring.h"
 
-// "error: <text>\n".
+// "error: <text>\r\n".
 void AppendEmailLogError(const char* logFile, const char* errorText);
 
 // "<time stamp><To><status> <attachment>\r\n", with the minimum widths 20, 100 and 80. The To

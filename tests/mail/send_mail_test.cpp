@@ -151,12 +151,16 @@ TEST_F(SendMailTest, FailuresAreLoggedWithTheClientsText) {
         const char* prefix;
         const mailtest::Certificate* cert;
         const char* password;
+        const char* to;
         const char* expected;
     } cases[] = {
-        {"wrong password", "starttls", "tls:", nullptr, "wrong-Pa55word", "535"},
-        {"server down", nullptr, "", nullptr, kPassword, "onnect"},
+        {"wrong password", "starttls", "tls:", nullptr, "wrong-Pa55word", kCustomer, "535"},
+        {"server down", nullptr, "", nullptr, kPassword, kCustomer, "onnect"},
         {"certificate that does not verify", "tls", "ssl:", &mailtest::UnknownCertificate(),
-         kPassword, "certificate"},
+         kPassword, kCustomer, "certificate"},
+        // The reply that refused the message, not the one to the QUIT that follows it.
+        {"recipient refused", "plain", "", nullptr, kPassword, "refused@example.org",
+         "server reply: 550 no such user)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -170,15 +174,16 @@ TEST_F(SendMailTest, FailuresAreLoggedWithTheClientsText) {
             g_emailSettings.EMAILLOGIN = mailtest::kUser;
         }
         g_emailSettings.EMAILPASSWORD = c.password;
-        EXPECT_EQ(g_emailSettings.SendMail(kCustomer, attachment_.c_str(), false), kSmtpFailed);
+        EXPECT_EQ(g_emailSettings.SendMail(c.to, attachment_.c_str(), false), kSmtpFailed);
 
         const auto lines = LogLines();
         ASSERT_EQ(lines.size(), 2u) << LogBytes();
         ASSERT_EQ(lines[0].rfind("error: ", 0), 0u) << lines[0];
-        const std::string error = lines[0].substr(7);
+        ASSERT_EQ(lines[0].back(), '\r') << "the error line ends CR LF";
+        const std::string error = lines[0].substr(7, lines[0].size() - 8);
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         ExpectStamp(lines[1]);
-        EXPECT_EQ(lines[1].substr(20), LineAfterStamp(kCustomer, "Error - " + error, attachment_));
+        EXPECT_EQ(lines[1].substr(20), LineAfterStamp(c.to, "Error - " + error, attachment_));
         EXPECT_EQ(LogBytes().find(c.password), std::string::npos);
         if (server) {
             EXPECT_EQ(server->ReceivedCount(), 0);

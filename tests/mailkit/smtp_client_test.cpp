@@ -318,6 +318,20 @@ TEST_F(SmtpClientTest, FailuresSayWhatFailed) {
     }
 }
 
+// A refusal is told by the reply that refused, not by the reply to the QUIT that follows it.
+TEST_F(SmtpClientTest, ARefusedRecipientIsToldByTheRefusingReply) {
+    SmtpTestServer server(scratch_.path(), SmtpServerOptions{});
+    CkMailMan mailman;
+    Configure(mailman, server.port(), false, false, "", "");
+    CkEmail email;
+    FillSimpleMessage(email);
+    email.AddTo("refused@example.com", "refused@example.com");
+    EXPECT_FALSE(mailman.SendEmail(email));
+    const std::string error = mailman.LastErrorMessage();
+    EXPECT_NE(error.find("(server reply: 550 no such user)"), std::string::npos) << error;
+    EXPECT_EQ(server.ReceivedCount(), 0);
+}
+
 // Port 0 keeps the port set before (the default port when none was).
 TEST_F(SmtpClientTest, PortZeroKeepsThePort) {
     SmtpTestServer server(scratch_.path(), SmtpServerOptions{});

@@ -6,6 +6,7 @@
 Binds a free port, writes it to DIR/port, and for each message writes DIR/N.eml (as received),
 DIR/N.json (envelope and mail_summary's summary) and appends each AUTH mechanism used to
 DIR/auth.log. With --user the server requires AUTH; only --mechanism is offered when given.
+A recipient whose local part is "refused" is answered "550 no such user".
 Stops by itself after --lifetime seconds.
 """
 import argparse
@@ -27,6 +28,12 @@ class Recorder:
     def __init__(self, folder):
         self.folder = folder
         self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.split("@")[0] == "refused":
+            return "550 no such user"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
