@@ -71,4 +71,13 @@ int Documents::OpenCount() const {
                                           [](const PDDocRec& d) { return d.document != nullptr; }));
 }
 
+const PDDocRec* Documents::ReadFrom(const std::string& path) const {
+    const std::optional<pd::FileIdentity> target = pd::identityOf(path);
+    if (!target) return nullptr;
+    for (const PDDocRec& record : docs_) {
+        if (record.document && record.document->fileIdentity() == target) return &record;
+    }
+    return nullptr;
+}
+
 }  // namespace qbhost

@@ -91,6 +91,10 @@ class Documents {
 
     int OpenCount() const;
 
+    // The open document that was read from the file `path` names (by the file's identity, not
+    // the path's text); NULL when there is none.
+    const PDDocRec* ReadFrom(const std::string& path) const;
+
   private:
     std::deque<PDDocRec> docs_;
 };

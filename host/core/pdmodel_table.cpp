@@ -66,6 +66,13 @@ void DocSave(PDDoc doc, PDSaveFlags, ASPathName path, ASFileSys, ProgressMonitor
     GuardHostCall(kCall, [&] {
         PDDocRec& record = LiveDoc(doc, kCall);
         const std::string target = H().paths().Text(path, kCall);
+        // Like the home platform, where an open file cannot be replaced: a save never
+        // destroys the file a document in use was read from.
+        if (const PDDocRec* open = H().documents().ReadFrom(target)) {
+            RaiseHostError(std::string(kCall) + ": cannot save " + target +
+                           ": it is the file of the open document '" + open->name +
+                           "', which a save would replace");
+        }
         pd::Status saved = record.document->save(target);
         if (!saved) RaisePdError(kCall, saved.error());
         if (!record.hasFile) record.name = target;

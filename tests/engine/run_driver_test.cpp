@@ -124,6 +124,37 @@ TEST_F(RunDriverTest, AFilenameLabelBeforeTheFirstFindIsNotSeen) {
     EXPECT_FALSE(FileExists((scratch_ / "1.pdf").c_str()));
 }
 
+// An output whose name comes out as the source's own, in the source's folder: the source keeps
+// every byte, whether the output folder is set to the source's folder or SPLITTOSOURCE puts it
+// there, with and without appending; the save says why it failed.
+TEST_F(RunDriverTest, AnOutputNamedLikeTheSourceNeverReplacesIt) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "1");
+    const std::string named = scratch_ / "extract_Alpha.pdf";
+    ASSERT_EQ(rename(source.c_str(), named.c_str()), 0);
+    const std::string bytes = qbtest::ReadFileBytes(named);
+    for (const int splitToSource : {0, 1}) {
+        for (const int append : {0, 1}) {
+            SCOPED_TRACE(testing::Message()
+                         << "SPLITTOSOURCE " << splitToSource << ", ALWAYSAPPEND " << append);
+            win::automation::ClearRecordedPrompts();
+            dlg.FILENAME = named.c_str();
+            dlg.OUTPUTDIR = splitToSource ? "/nowhere" : scratch_.path().c_str();
+            dlg.SPLITTOSOURCE = splitToSource;
+            dlg.ALWAYSAPPEND = append;
+            win::automation::QueueAnswer(IDNO);
+            Process(false);
+            EXPECT_EQ(qbtest::ReadFileBytes(named), bytes);
+            const auto prompts = PromptTexts();
+            ASSERT_FALSE(prompts.empty());
+            EXPECT_EQ(prompts[0].rfind("Abort!! Save Error message: ", 0), 0u) << prompts[0];
+            EXPECT_NE(prompts[0].find("it is the file of the open document '" + named + "'"),
+                      std::string::npos)
+                << prompts[0];
+            host().views().CloseAll();
+        }
+    }
+}
+
 TEST_F(RunDriverTest, AReportThatCannotBeCreatedEndsTheRunBeforeTheScan) {
     g_reportOptions.REPORTOPTIONSCURRENT = 0;
     g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = (scratch_ / "missing").c_str();

@@ -29,7 +29,7 @@ const char kNewDocumentName[] = "new document";
 constexpr int kReadAheadWindow = 16;  // pages read ahead of the one last asked for
 
 // The file opened for reading, or why it cannot be; keeps the messages in the user's terms.
-Result<int> openForReading(const std::string& path) {
+Result<int> openForReading(const std::string& path, FileIdentity& identity) {
     const auto failure = [&](ErrorKind kind, const std::string& what) {
         return Error{kind, "cannot open " + path + ": " + what};
     };
@@ -44,6 +44,7 @@ Result<int> openForReading(const std::string& path) {
         ::close(fd);
         return failure(ErrorKind::FileUnreadable, "not a file");
     }
+    identity = FileIdentity{info.st_dev, info.st_ino};
     return fd;
 }
 
@@ -146,6 +147,7 @@ class Document::Impl {
     }
 
     std::string path;
+    std::optional<FileIdentity> identity;  // of the opened file
     int fd;  // the opened file, read by qpdf and the text engine alike; -1 for a new document
     std::shared_ptr<QPDF> pdf;
     std::vector<std::shared_ptr<Document>> sources;  // documents whose pages were copied in
@@ -160,11 +162,19 @@ class Document::Impl {
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Document::~Document() = default;
 
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
 Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
-    Result<int> fd = openForReading(path);
+    FileIdentity identity;
+    Result<int> fd = openForReading(path, identity);
     if (!fd) return fd.error();
     // Owns the file from here on, also when opening fails.
     auto impl = std::make_unique<Impl>(path, *fd, std::make_shared<QPDF>());
+    impl->identity = identity;
     const auto damaged = [&](const std::string& detail) {
         return Error{
             ErrorKind::Damaged,
@@ -207,6 +217,8 @@ std::shared_ptr<Document> Document::create() {
 const std::string& Document::path() const { return impl_->path; }
 
 std::string Document::displayName() const { return impl_->displayName(); }
+
+std::optional<FileIdentity> Document::fileIdentity() const { return impl_->identity; }
 
 int Document::pageCount() const { return static_cast<int>(impl_->pdf->getAllPages().size()); }
 

@@ -1,10 +1,12 @@
 // The core, AcroSupport and PDModel entries called directly: errors and their texts, atoms,
 // paths, words in fixed point, page copy and save with its notification, document lifetimes.
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "core/text_copy.h"
+#include "file_bytes.h"
 #include "host_fixture.h"
 
 namespace qbtest {
@@ -209,6 +211,37 @@ TEST_F(TablesTest, PagesCopiedFromAViewSurviveClosingTheView) {
     PDDoc saved = OpenDoc(scratch_ / "existing.pdf");
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(PDDocGetNumPages(saved), 2);
+}
+
+// The file an open document was read from is never replaced, whatever path text names it; once
+// its view is closed the file may be replaced like any other.
+TEST_F(TablesTest, ASaveNeverReplacesTheFileOfAnOpenDocument) {
+    const std::string source = WriteTextPdf("source.pdf", 2);
+    const std::string bytes = ReadFileBytes(source);
+    AVDoc view = OpenView(source);
+    const std::string hardLink = scratch_ / "other-name.pdf";
+    const std::string symLink = scratch_ / "link.pdf";
+    ASSERT_EQ(link(source.c_str(), hardLink.c_str()), 0);
+    ASSERT_EQ(symlink(source.c_str(), symLink.c_str()), 0);
+    PDDoc copy = PDDocCreate();
+    PDDocInsertPages(copy, PDBeforeFirstPage, AVDocGetPDDoc(view), 1, 1, 0, nullptr, nullptr,
+                     nullptr, nullptr);
+    for (const std::string& target : {source, hardLink, symLink, scratch_ / "./source.pdf"}) {
+        SCOPED_TRACE(target);
+        ASPathName out = Path(target);
+        const std::string error =
+            ErrorOf(Raised([&] { PDDocSave(copy, PDSaveFull, out, nullptr, nullptr, nullptr); }));
+        ASFileSysReleasePath(ASGetDefaultFileSys(), out);
+        EXPECT_THAT(error, HasSubstr("PDDocSave: cannot save "));
+        EXPECT_THAT(error, HasSubstr("the file of the open document '" + source + "'"));
+        EXPECT_EQ(ReadFileBytes(source), bytes);
+    }
+    AVDocClose(view, 0);
+    ASPathName out = Path(source);
+    EXPECT_EQ(Raised([&] { PDDocSave(copy, PDSaveFull, out, nullptr, nullptr, nullptr); }), 0);
+    ASFileSysReleasePath(ASGetDefaultFileSys(), out);
+    EXPECT_NE(ReadFileBytes(source), bytes);
+    PDDocClose(copy);
 }
 
 TEST_F(TablesTest, AViewsDocumentClosesWithTheViewNotByPDDocClose) {

@@ -10,8 +10,11 @@
 // invisible to the caller (see setReadAheadThreads).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,17 @@ struct Word {
         0;  // the word's index on its page (saturated at 65535); selects it again
 };
 
+// A file as the file system knows it: the same identity under every name (hard links, symbolic
+// links, "." and ".." in the path).
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file that path names now (links followed); nullopt when there is none.
+std::optional<FileIdentity> identityOf(const std::string& path);
+
 enum class InsertPosition {
     BeforeFirst,  // the host's -1
     AfterLast,    // the host's -2
@@ -63,6 +77,8 @@ class Document : public std::enable_shared_from_this<Document> {
     const std::string& path() const;
     // The path, or a stand-in ("new document") for messages.
     std::string displayName() const;
+    // The file the document was read from, as it was when opened; nullopt for a created document.
+    std::optional<FileIdentity> fileIdentity() const;
 
     int pageCount() const;
     // NoSuchPage for an index outside 0 .. pageCount()-1.
