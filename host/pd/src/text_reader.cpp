@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "form_fields.h"
+
 namespace qbhost::pd {
 namespace {
 
@@ -167,6 +169,7 @@ Result<std::unique_ptr<TextReader>> TextReader::openFile(int fd, const std::stri
     if (!doc->isOk()) {
         return Error{ErrorKind::Damaged, openFailure(displayName, doc->getErrorCode())};
     }
+    boundFormFields(*doc);
     return std::unique_ptr<TextReader>(new TextReader(
         std::make_unique<Impl>(std::move(file), nullptr, std::move(doc), displayName)));
 }
@@ -180,6 +183,7 @@ Result<std::unique_ptr<TextReader>> TextReader::openBytes(std::shared_ptr<const 
     if (!doc->isOk()) {
         return Error{ErrorKind::Damaged, openFailure(displayName, doc->getErrorCode())};
     }
+    boundFormFields(*doc);
     return std::unique_ptr<TextReader>(new TextReader(
         std::make_unique<Impl>(nullptr, std::move(bytes), std::move(doc), displayName)));
 }

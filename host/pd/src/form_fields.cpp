@@ -1,0 +1,94 @@
+#include "form_fields.h"
+
+#include <Catalog.h>
+#include <Object.h>
+#include <PDFDoc.h>
+#include <XRef.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace qbhost::pd {
+namespace {
+
+// What poppler builds for the field tree under a field: one object for the field and, for every
+// kid (a reference, not one of its own ancestors), the objects under that kid once per time it is
+// listed. poppler looks inherited attributes up through every ancestor, so an object's cost is
+// its depth (1 for a top-level field). Each field is fetched once.
+class FieldTrees {
+  public:
+    explicit FieldTrees(XRef& xref) : xref_(xref) {}
+
+    // The cost of the tree of a top-level field; kTooDear past either bound.
+    long long cost(const Ref& field) { return measure(field, 0).cost(0); }
+
+    static constexpr long long kTooDear = kMaxFormFieldCost + 1;
+
+  private:
+    struct Tree {
+        long long objects = 0;
+        long long levelSum = 0;  // the objects' depths counted from the tree's root as 1
+        int levels = 0;
+        long long cost(int depth) const {
+            if (depth + levels - 1 > kMaxFormFieldDepth) return kTooDear;
+            return std::min(kTooDear, objects * depth + levelSum);
+        }
+    };
+    static constexpr Tree kTooDearTree{kTooDear, kTooDear, 1};
+
+    Tree measure(const Ref& field, int depth) {
+        if (depth > kMaxFormFieldDepth) return kTooDearTree;
+        if (auto known = trees_.find(field.num); known != trees_.end()) return known->second;
+        if (!ancestors_.insert(field.num).second) return {};  // a loop: poppler stops there too
+        Tree tree{1, 1, 1};
+        const Object dict = xref_.fetch(field);
+        const Object kids = dict.isDict() ? dict.dictLookup("Kids") : Object(objNull);
+        for (int i = 0; kids.isArray() && i < kids.arrayGetLength(); ++i) {
+            const Object& kid = kids.arrayGetNF(i);
+            if (!kid.isRef()) continue;
+            const Tree below = measure(kid.getRef(), depth + 1);
+            tree.objects = std::min(kTooDear, tree.objects + below.objects);
+            tree.levelSum = std::min(kTooDear, tree.levelSum + below.levelSum + below.objects);
+            tree.levels = std::max(tree.levels, below.levels + 1);
+            if (tree.cost(depth) == kTooDear) {
+                tree = kTooDearTree;
+                break;
+            }
+        }
+        ancestors_.erase(field.num);
+        trees_.emplace(field.num, tree);
+        return tree;
+    }
+
+    XRef& xref_;
+    std::unordered_map<int, Tree> trees_;  // by object number
+    std::unordered_set<int> ancestors_;    // of the field being measured
+};
+
+}  // namespace
+
+void boundFormFields(PDFDoc& doc) {
+    Object* form = doc.getCatalog()->getAcroForm();
+    if (!form->isDict()) return;
+    const Object fields = form->dictLookup("Fields");
+    if (!fields.isArray()) return;
+
+    FieldTrees trees(*doc.getXRef());
+    Object kept(new Array(doc.getXRef()));
+    long long total = 0;
+    bool leftOut = false;
+    for (int i = 0; i < fields.arrayGetLength(); ++i) {
+        const Object& field = fields.arrayGetNF(i);
+        const long long size = field.isRef() ? trees.cost(field.getRef()) : 1;
+        if (total + size > kMaxFormFieldCost) {
+            leftOut = true;
+            continue;
+        }
+        total += size;
+        kept.arrayAdd(field.copy());
+    }
+    if (leftOut) form->dictSet("Fields", std::move(kept));
+}
+
+}  // namespace qbhost::pd
