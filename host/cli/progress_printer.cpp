@@ -1,7 +1,5 @@
 #include "cli/progress_printer.h"
 
-#include <cstdio>
-
 #include "afx/automation.h"
 #include "cli/answer_policy.h"
 
@@ -12,14 +10,9 @@ std::string Control(HWND window, int id) {
     return afx::automation::GetControlText(window, id).value_or("");
 }
 
-void Print(const std::string& line) {
-    std::fprintf(stderr, "progress: %s\n", line.c_str());
-    std::fflush(stderr);
-}
-
 }  // namespace
 
-ProgressPrinter::ProgressPrinter() {
+ProgressPrinter::ProgressPrinter(std::FILE* out) : out_(out) {
     // A zero interval times out once per pass of the event loop, that is once per dispatch.
     timer_.setInterval(0);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
@@ -32,19 +25,27 @@ void ProgressPrinter::Stop() {
     timer_.stop();
 }
 
+void ProgressPrinter::Print(const std::string& line) {
+    std::fprintf(out_, "progress: %s\n", line.c_str());
+    std::fflush(out_);
+}
+
 void ProgressPrinter::Poll() {
     HWND window = afx::automation::FindWindowByTemplate(kStatusTemplate);
     if (window == nullptr) return;
-    std::string file = Control(window, kStatusFile);
-    if (!file.empty()) {
-        std::string range = OneLine(file) + " pages " + Control(window, kStatusFirstPage) + " to " +
-                            Control(window, kStatusLastPage);
+    const std::string file = Control(window, kStatusFile);
+    const std::string first = Control(window, kStatusFirstPage);
+    const std::string last = Control(window, kStatusLastPage);
+    if (!file.empty() && !(first == "0" && last == "0")) {
+        std::string range = OneLine(file) + " pages " + first + " to " + last;
         if (range != lastRange_) Print(range);
         lastRange_ = range;
     }
-    std::string note = OneLine(Control(window, kStatusNote));
-    if (!note.empty() && note != lastNote_) Print(note);
-    lastNote_ = note;
+    const std::string note = OneLine(Control(window, kStatusNote));
+    if (!note.empty() && note != lastNote_) {
+        Print(note);
+        lastNote_ = note;
+    }
 }
 
 }  // namespace qbviewer::cli

@@ -1,11 +1,14 @@
 // Shows the progress of a run on stderr: what the processing status window (dialog 107) says,
 // the file being processed and the page range being extracted ("progress: FILE pages A to B")
-// and its note line ("progress: NOTE"), each time it changes. The window is read whenever the
-// run dispatches its messages, which it does after every change it makes.
+// and its note line ("progress: NOTE"), each time it changes. The range 0 to 0, which a run
+// shows before its first range, is no progress and is not printed; a note that the window
+// empties for each range and then shows again is the same note and is printed once. The window
+// is read whenever the run dispatches its messages, which it does after every change it makes.
 // Used by qbviewer's main program around Process; relies on the framework's automation reads.
 #pragma once
 
 #include <QTimer>
+#include <cstdio>
 #include <string>
 
 namespace qbviewer::cli {
@@ -18,13 +21,16 @@ inline constexpr int kStatusNote = 1051;
 
 class ProgressPrinter {
   public:
-    ProgressPrinter();
+    explicit ProgressPrinter(std::FILE* out = stderr);
     void Start();
     void Stop();
     // Reads the status window now and prints what changed.
     void Poll();
 
   private:
+    void Print(const std::string& line);
+
+    std::FILE* out_;
     QTimer timer_;
     std::string lastRange_;
     std::string lastNote_;

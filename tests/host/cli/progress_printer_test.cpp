@@ -1,0 +1,74 @@
+// The progress lines of a run, read from a status window on template 107 as a run fills it:
+// the 0 to 0 range before the first range is not printed, each new range is, and a note is
+// printed when it changes, not each time the window empties it for the next range.
+#include "cli/progress_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <string>
+
+#include "afx/dialog.h"
+#include "afx/dialog_template.h"
+#include "afx/window_styles.h"
+
+namespace {
+
+using qbviewer::cli::ProgressPrinter;
+
+const DialogTemplateRegistration kStatus{[] {
+    DialogTemplate t;
+    t.id = qbviewer::cli::kStatusTemplate;
+    t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+    t.cx = 232, t.cy = 95;
+    t.controls = {
+        MakeControl(qbviewer::cli::kStatusFile, ControlKind::Static, "", 70, 7, 150, 24),
+        MakeControl(qbviewer::cli::kStatusFirstPage, ControlKind::Static, "", 70, 35, 30, 8),
+        MakeControl(qbviewer::cli::kStatusLastPage, ControlKind::Static, "", 120, 35, 30, 8),
+        MakeControl(qbviewer::cli::kStatusNote, ControlKind::Static, "", 7, 70, 218, 16)};
+    return t;
+}()};
+
+TEST(ProgressPrinterTest, PrintsEachNewRangeAndEachChangedNoteOnce) {
+    int argc = 1;
+    char name[] = "progress_printer_test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    CDialog status(qbviewer::cli::kStatusTemplate);
+    ASSERT_TRUE(status.Create(qbviewer::cli::kStatusTemplate));
+
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&bytes, &size);
+    {
+        ProgressPrinter printer(out);
+        // What a run puts into the window, one step between two dispatches.
+        const struct {
+            const char *first, *last, *note;
+        } steps[] = {
+            {"0", "0", ""},        {"1", "2", ""},           {"1", "2", "large file"},
+            {"3", "4", ""},        {"3", "4", "large file"}, {"5", "6", ""},
+            {"5", "6", "waiting"}, {"5", "6", "waiting"},
+        };
+        for (const auto& step : steps) {
+            status.GetDlgItem(qbviewer::cli::kStatusFile)->SetWindowText("in.pdf");
+            status.GetDlgItem(qbviewer::cli::kStatusFirstPage)->SetWindowText(step.first);
+            status.GetDlgItem(qbviewer::cli::kStatusLastPage)->SetWindowText(step.last);
+            status.GetDlgItem(qbviewer::cli::kStatusNote)->SetWindowText(step.note);
+            printer.Poll();
+        }
+    }
+    std::fclose(out);
+    const std::string printed(bytes, size);
+    std::free(bytes);
+    EXPECT_EQ(printed,
+              "progress: in.pdf pages 1 to 2\n"
+              "progress: large file\n"
+              "progress: in.pdf pages 3 to 4\n"
+              "progress: in.pdf pages 5 to 6\n"
+              "progress: waiting\n");
+    status.DestroyWindow();
+}
+
+}  // namespace
