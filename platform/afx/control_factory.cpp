@@ -70,7 +70,9 @@ QWidget* MakeEdit(WindowHost* window, const ControlTemplate& control) {
 
 QWidget* MakeButton(WindowHost* window, const ControlTemplate& control) {
     auto* button = new QPushButton(QString::fromStdString(control.text), window);
-    button->setAutoDefault(false);
+    // Enter presses the push button that has the focus, which shows the default frame while
+    // it has it; with the focus elsewhere Enter goes to the window (WindowHost::keyPressEvent).
+    button->setAutoDefault(true);
     if (control.style & BS_DEFPUSHBUTTON) {
         button->setDefault(true);
         window->defaultButtonId = control.id;

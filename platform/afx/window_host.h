@@ -2,7 +2,8 @@
 //
 // Every top-level framework window is a WindowHost: it routes the notifications of its
 // controls to the CWnd attached to it (its message map, under the safety net) and then to its
-// own behaviour, turns Enter, Escape and the close box into the dialog commands, and shows every
+// own behaviour, turns Enter (the focused push button presses itself; elsewhere Enter runs the
+// default button, else IDOK), Escape and the close box into the dialog commands, and shows every
 // keyboard and mouse message to the attached CWnd's PreTranslateMessage first.
 // A HWND is the address of its QWidget; controls carry their id as a property.
 #pragma once

@@ -87,14 +87,32 @@ TEST(ModalDialog, EveryWayOfCancellingKeepsTheMembers) {
     }
 }
 
-TEST(ModalDialog, EnterRunsTheDefaultButton) {
-    CTestDlg dlg;
-    InNextDialog([](HWND window) {
-        SetControlText(window, kName, "typed");
-        SendKey(window, VK_RETURN);
-    });
-    EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(dlg.m_name, "typed");
+// Enter presses the push button that has the focus; elsewhere it runs the default button.
+TEST(ModalDialog, EnterPressesTheFocusedPushButtonElseTheDefault) {
+    struct Case {
+        int focused;
+        int result;      // how the dialog ended, 0: still open after Enter
+        bool nameTaken;  // the typed name reached the member
+        int applyClicks;
+    } cases[] = {
+        {kName, IDOK, true, 0}, {kEnabled, IDOK, true, 0},      {kMode, IDOK, true, 0},
+        {IDOK, IDOK, true, 0},  {IDCANCEL, IDCANCEL, false, 0}, {kApply, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        CTestDlg dlg;
+        int openAfterEnter = -1;
+        InNextDialog([&](HWND window) {
+            SetControlText(window, kName, "typed");
+            CWnd::FromHandle(window)->GetDlgItem(c.focused)->SetFocus();
+            SendKey(window, VK_RETURN);
+            openAfterEnter = FindWindowByTemplate(IDD_TEST) == window;
+            if (openAfterEnter) PressButton(window, IDCANCEL);
+        });
+        const int result = dlg.DoModal();
+        EXPECT_EQ(openAfterEnter ? 0 : result, c.result) << c.focused;
+        EXPECT_EQ(dlg.m_name == "typed", c.nameTaken) << c.focused;
+        EXPECT_EQ(dlg.applyClicks, c.applyClicks) << c.focused;
+    }
 }
 
 TEST(ModalDialog, EnterInAMultiLineEditWithWantReturnMakesANewLine) {

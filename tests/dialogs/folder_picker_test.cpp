@@ -196,6 +196,24 @@ TEST_F(FolderPickerWindow, OnlyAMissingInitialFolderMeansTheCurrentDirectory) {
     EXPECT_FALSE(okWhenEmpty) << "an empty field keeps OK disabled";
 }
 
+// Enter in the field accepts the folder; Enter on Cancel cancels.
+TEST_F(FolderPickerWindow, EnterPressesTheFocusedButtonElseOk) {
+    QueueWindowAction([&](HWND browser) {
+        SetControlText(browser, IDC_PATH_DIALOG_FOLDER_EDIT, scratch.path());
+        CWnd::FromHandle(browser)->GetDlgItem(IDCANCEL)->SetFocus();
+        SendKey(browser, VK_RETURN);
+    });
+    QueueWindowAction([&](HWND browser) {
+        SetControlText(browser, IDC_PATH_DIALOG_FOLDER_EDIT, scratch.path());
+        CWnd::FromHandle(browser)->GetDlgItem(IDC_PATH_DIALOG_FOLDER_EDIT)->SetFocus();
+        SendKey(browser, VK_RETURN);
+    });
+    std::string chosen;
+    EXPECT_EQ(Pick(nullptr), -1);
+    EXPECT_EQ(Pick(nullptr, &chosen), 1);
+    EXPECT_EQ(chosen, scratch.path());
+}
+
 // In the Windows form a folder of the tree that is not on a drive letter cannot be chosen.
 TEST_F(FolderPickerWindow, ASelectionNotOnADriveLetterDisablesOkAndEmptiesTheField) {
     const win::paths::ScopedStyle windows(win::paths::PathStyle::Windows);

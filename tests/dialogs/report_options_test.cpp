@@ -78,6 +78,12 @@ struct CloseCase {
 
 class ReportOptionsClose : public testing::TestWithParam<CloseCase> {};
 
+// Enter with the focus on a push button presses that button.
+void EnterOn(HWND window, int button) {
+    CWnd::FromHandle(window)->GetDlgItem(button)->SetFocus();
+    SendKey(window, VK_RETURN);
+}
+
 TEST_P(ReportOptionsClose, TakesTheControlsOnlyWhenSaving) {
     CReportOptionsDlg dialog;
     SetMembers(dialog, kOpened);
@@ -99,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"SaveAndExit", [](HWND w) { PressButton(w, IDC_REPORT_SAVE_EXIT); }, 1, true},
         CloseCase{"CancelButton", [](HWND w) { PressButton(w, IDC_REPORT_CANCEL); }, 0, false},
         CloseCase{"Enter", [](HWND w) { SendKey(w, VK_RETURN); }, IDOK, true},
+        CloseCase{"EnterOnCancel", [](HWND w) { EnterOn(w, IDC_REPORT_CANCEL); }, 0, false},
+        CloseCase{"EnterOnSaveAndExit", [](HWND w) { EnterOn(w, IDC_REPORT_SAVE_EXIT); }, 1, true},
         CloseCase{"Escape", [](HWND w) { SendKey(w, VK_ESCAPE); }, IDCANCEL, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
