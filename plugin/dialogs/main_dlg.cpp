@@ -53,7 +53,8 @@ ControlTemplate Button(int id, const char* text, int x, int y, int cx,
 }
 
 // Template 104: the source area (setup buttons, file name, use-current) above the parameter
-// area, and the row of Show, Process and Cancel under both.
+// area, and the row of Show, Process and Cancel under both. The controls stand in the
+// template's order, which is the tab order; each label stands before its field.
 DialogTemplate MainTemplate() {
     DialogTemplate t;
     t.id = IDD_MAIN_DIALOG;
@@ -68,40 +69,35 @@ DialogTemplate MainTemplate() {
     automation.hidden = true;
     t.controls = {
         MakeControl(IDC_STATIC, K::GroupBox, "", 4, 2, 365, 62, BS_GROUPBOX),
+        MakeControl(IDC_STATIC, K::GroupBox, "", 4, 66, 365, 256, BS_GROUPBOX),
         Button(1026, "&Load Setup", 10, 10, 60),
         Button(1027, "&Save Setup", 74, 10, 60),
         Button(1045, "&Report Options", 138, 10, 70),
         Button(1046, "&Email Options", 212, 10, 66),
-        Button(1049, "Help", 282, 10, 40),
-        Label("Filename:", 10, 32, 36),
-        Combo(1015, 48, 30, 236, {}, CBS_SORT),
         Button(1004, "&Browse", 288, 29, 48),
         Button(1055, "V", 340, 29, 22),
-        Check(1018, "Use current open PDF document", 48, 48, 150),
         Check(1031, "landscape layout", 210, 48, 90),
-
-        MakeControl(IDC_STATIC, K::GroupBox, "", 4, 66, 365, 256, BS_GROUPBOX),
         Label("Find word(s):", 10, 77, 80),
         Edit(1001, 94, 75, 112),
+        Label("Extract until word(s):", 10, 93, 80),
+        Edit(1002, 94, 91, 112),
         Label("At Position h:", 212, 77, 48),
         Edit(1028, 262, 75, 38),
         Label("v:", 304, 77, 10),
         Edit(1029, 316, 75, 38),
-        Label("Extract until word(s):", 10, 93, 80),
-        Edit(1002, 94, 91, 112),
         Label("At Position h:", 212, 93, 48),
         Edit(1039, 262, 91, 38),
         Label("v:", 304, 93, 10),
         Edit(1040, 316, 91, 38),
-        Check(1048, "Ignore case senstivie text", 94, 108, 112),
         Button(1030, "View Current Page h,v", 262, 106, 92),
         Label("Use as filename after text:", 10, 127, 90),
         Edit(1020, 104, 125, 102),
         Label("Prefix output filename:", 10, 143, 82),
         Combo(1021, 94, 141, 112, kNamingTokens),
-        Check(1033, "Prefix with source filename", 212, 142, 142),
         Label("Postfix output filename:", 10, 159, 82),
         Combo(1036, 94, 157, 112, kNamingTokens),
+        Check(1048, "Ignore case senstivie text", 94, 108, 112),
+        Check(1033, "Prefix with source filename", 212, 142, 142),
         Check(1038, "Postfix with source filename", 212, 158, 142),
         Check(1035, "Always split to source file directory (override below)", 10, 174, 250),
         Label("Output Directory:", 10, 191, 62),
@@ -136,12 +132,15 @@ DialogTemplate MainTemplate() {
         Edit(1034, 210, 303, 30),
         Label("to:", 246, 305, 12),
         Edit(1047, 260, 303, 30),
-
         Button(1005, "&Show", 170, 328, 58),
         Button(IDOK, "Process", 234, 328, 62, BS_DEFPUSHBUTTON),
         Button(IDCANCEL, "Cancel", 302, 328, 62),
         hiddenList,
+        Label("Filename:", 10, 32, 36),
+        Combo(1015, 48, 30, 236, {}, CBS_SORT),
+        Check(1018, "Use current open PDF document", 48, 48, 150),
         automation,
+        Button(1049, "Help", 282, 10, 40),
     };
     return t;
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -332,6 +333,30 @@ TEST_F(MainDialogTest, CancelSavesWhatTheControlsLastGaveAndReleasesTheRecords) 
     EXPECT_FALSE(dlg->m_emailList.HasRecords());
     EXPECT_NE(qbtest::ReadFileBytes(scratch_ / "Quirebreak.ini").find("FINDSTRING;account: \r\n"),
               std::string::npos);
+}
+
+// Tab from the first control visits the visible, enabled controls in the template's order.
+TEST_F(MainDialogTest, TabFollowsTheTemplateOrder) {
+    const int templateOrder[] = {1026,     1027, 1045, 1046, 1004, 1055, 1031, 1001, 1002, 1028,
+                                 1029,     1039, 1040, 1030, 1020, 1021, 1036, 1048, 1033, 1038,
+                                 1035,     1022, 1023, 1057, 1037, 1056, 1003, 1032, 1043, 1044,
+                                 1059,     1052, 1061, 1006, 1025, 1053, 1034, 1047, 1005, IDOK,
+                                 IDCANCEL, 1042, 1015, 1018, 1041, 1049};
+    Open();
+    automation::SelectComboItem(window(), 1006, "From match to until match");  // 1002 takes part
+    std::vector<int> expected;
+    for (int id : templateOrder)
+        if (Enabled(id) && automation::IsControlVisible(window(), id)) expected.push_back(id);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), 1042), 0) << "hidden";
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), 1020), 0) << "disabled";
+    dlg->GetDlgItem(expected.front())->SetFocus();
+    std::vector<int> visited{automation::FocusedControl(window()).value_or(0)};
+    for (std::size_t step = 1; step < expected.size() + 1; ++step) {
+        automation::SendKey(window(), VK_TAB);
+        visited.push_back(automation::FocusedControl(window()).value_or(0));
+    }
+    expected.push_back(expected.front());  // and round again
+    EXPECT_EQ(visited, expected);
 }
 
 TEST_F(MainDialogTest, Screenshot) {
