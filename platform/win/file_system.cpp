@@ -64,6 +64,11 @@ DWORD GetFileAttributesA(LPCSTR lpFileName) {
     return access(lpFileName, W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
 }
 
+DWORD GetMaximumComponentLength(LPCSTR folder) {
+    const long limit = folder ? pathconf(folder, _PC_NAME_MAX) : -1;
+    return limit > 0 ? static_cast<DWORD>(limit) : 255;
+}
+
 namespace win::testing {
 void SetCurrentDirectoryOverride(const char* folder) { g_currentDirectoryOverride = folder ? folder : ""; }
 }  // namespace win::testing

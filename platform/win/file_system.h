@@ -35,6 +35,11 @@ std::FILE* OpenCrtFile(LPCSTR path, LPCSTR mode);
 // INVALID_FILE_ATTRIBUTES when nothing exists at the path.
 DWORD GetFileAttributesA(LPCSTR lpFileName);
 
+// The longest name (one path component, in bytes) that the file system holding `folder` takes,
+// as the volume information reports its maximum component length; 255 when the folder cannot be
+// asked (it does not exist, or it is a path of another platform's form).
+DWORD GetMaximumComponentLength(LPCSTR folder);
+
 namespace win::testing {
 // Makes GetCurrentDirectoryA report `folder` (a Windows-form folder in tests of the Windows path
 // rules, or an overly long one); an empty text removes the override.

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -71,6 +72,9 @@ void ReplaceTokens(CMainDlg& dlg, char (&affix)[256], const TokenValues& values)
     };
     step("[FILETITLE]", values.title);
     step("[EXTRACTTEXT]", values.nameText);
+    // The folder token is written followed by a backslash, its path form's separator: here that
+    // backslash is the separator of this platform.
+    ReplaceAll(text, "[EXTRACTTEXTDIR]\\", std::string("[EXTRACTTEXTDIR]") + win::paths::Separator());
     if (ReplaceAll(text, "[EXTRACTTEXTDIR]", values.nameText)) {
         writeBack();
         const std::string folder = values.outputDir + win::paths::Separator() + values.nameText;
@@ -101,10 +105,37 @@ void CutText(std::string& text, int takeChars, const CString& untilWord) {
     }
 }
 
+// Shortens the file's own name (what follows the last separator of prefix, middle and postfix,
+// and ".pdf") to at most `nameMax` bytes: the middle part gives up characters first, then the
+// prefix and the postfix. Only bytes of the name are cut, never a folder that the prefix or the
+// postfix names.
+void FitFileName(std::string& prefix, std::string& middle, std::string& postfix, std::size_t nameMax) {
+    constexpr std::size_t kExtension = 4;  // ".pdf"
+    std::string* const inOrder[] = {&prefix, &middle, &postfix};
+    for (std::string* part : {&middle, &prefix, &postfix}) {
+        const std::string stem = prefix + middle + postfix;
+        const auto lastSeparator = stem.rfind(win::paths::Separator());
+        const std::size_t nameStart = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
+        const std::size_t nameLength = stem.size() - nameStart + kExtension;
+        if (nameLength <= nameMax) return;
+        std::size_t partStart = 0;
+        for (std::string* before : inOrder) {
+            if (before == part) break;
+            partStart += before->size();
+        }
+        const std::size_t partEnd = partStart + part->size();
+        const std::size_t inName = partEnd > nameStart ? partEnd - std::max(partStart, nameStart) : 0;
+        const std::size_t cut = std::min(nameLength - nameMax, inName);
+        *part = std::string(FitUtf8(*part, part->size() - cut));
+    }
+}
+
 // The path form "<folder><sep><prefix><middle><postfix>.pdf". A path that would not fit its
 // 1023 bytes gives up characters of the middle part first, then of the prefix and the postfix,
-// so that the folder and the extension always stay whole.
+// so that the folder and the extension always stay whole. Then the file's own name is made to
+// fit the file system that holds its folder.
 std::string BuildPath(const CString& folder, std::string prefix, std::string middle, std::string postfix) {
+    const char separator = win::paths::Separator();
     auto length = [&] { return folder.str().size() + 1 + prefix.size() + middle.size() + postfix.size() + 4; };
     for (std::string* part : {&middle, &prefix, &postfix}) {
         if (length() > kPathMax) {
@@ -112,7 +143,12 @@ std::string BuildPath(const CString& folder, std::string prefix, std::string mid
             *part = std::string(FitUtf8(*part, part->size() > excess ? part->size() - excess : 0));
         }
     }
-    return folder.str() + win::paths::Separator() + prefix + middle + postfix + ".pdf";
+    const std::string stem = prefix + middle + postfix;
+    const auto lastSeparator = stem.rfind(separator);
+    const std::string fileFolder =
+        folder.str() + (lastSeparator == std::string::npos ? "" : separator + stem.substr(0, lastSeparator));
+    FitFileName(prefix, middle, postfix, GetMaximumComponentLength(fileFolder.c_str()));
+    return folder.str() + separator + prefix + middle + postfix + ".pdf";
 }
 
 int FilenameModeOf(const char* text) {

@@ -2,6 +2,8 @@
 // source title.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -180,17 +182,68 @@ TEST_F(NamingTest, PageTextNeverChoosesTheFolder) {
     EXPECT_EQ(Name("..x"), dir / "..x/.pdf");
 }
 
+TEST_F(NamingTest, ABackslashAfterTheFolderTokenIsTheSeparatorInBothPathForms) {
+    qbtest::ScratchDir dir;
+    dlg.OUTPUTDIR = dir.path().c_str();
+    dlg.PREFIXFILENAME = "[EXTRACTTEXTDIR]\\";
+    EXPECT_EQ(Name("Acme"), dir / "Acme/Acme.pdf");
+    EXPECT_EQ(GetFileAttributesA((dir / "Acme").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    dlg.PREFIXFILENAME = "a\\[EXTRACTTEXT]\\";
+    EXPECT_EQ(Name("Acme"), dir / "a\\Acme\\Acme.pdf") << "a backslash elsewhere is a character of the name here";
+
+    win::paths::ScopedStyle windows(win::paths::PathStyle::Windows);
+    dlg.OUTPUTDIR = "c:\\splitoutput";
+    dlg.PREFIXFILENAME = "[EXTRACTTEXTDIR]\\";
+    EXPECT_EQ(Name("Acme"), "c:\\splitoutput\\Acme\\Acme.pdf");
+}
+
 TEST_F(NamingTest, OverlongTextsFitTheirBuffersAndKeepTheFolderAndExtension) {
     SetMode(e_name_rest_of_line);
     std::memset(szOutFilenameLine, 'n', 1023);
     szOutFilenameLine[1023] = '\0';
+    const std::string folder = "/" + std::string(799, 'o');
+    dlg.OUTPUTDIR = folder.c_str();
     dlg.PREFIXFILENAME = std::string(400, 'p').c_str();
     dlg.POSTFIXFILENAME = std::string(400, 'q').c_str();
     const std::string path = Name("x");
     EXPECT_EQ(std::strlen(g_szPrefix), 255u);
-    EXPECT_EQ(path.size(), 1023u);
-    EXPECT_EQ(path.substr(0, 5 + 255), "/out/" + std::string(255, 'p'));
-    EXPECT_EQ(path.substr(path.size() - 259), std::string(255, 'q') + ".pdf");
+    EXPECT_EQ(std::strlen(g_szPostfix), 255u);
+    // The middle part and the prefix go first, then what the postfix must give up.
+    EXPECT_EQ(path, folder + "/" + std::string(1023 - 805, 'q') + ".pdf");
+}
+
+TEST_F(NamingTest, AFileNameLongerThanTheFileSystemTakesIsShortenedAndKeepsItsExtension) {
+    qbtest::ScratchDir dir;
+    dlg.OUTPUTDIR = dir.path().c_str();
+    const auto limit = static_cast<std::size_t>(pathconf(dir.path().c_str(), _PC_NAME_MAX));
+    ASSERT_GT(limit, 20u);
+    std::string accented;
+    while (accented.size() < 254) accented += "\xc3\xa9";  // 254 bytes, 127 characters
+    const struct {
+        std::string prefix;
+        std::string postfix;
+        std::string text;
+        std::string folder;  // below OUTPUTDIR
+        std::string name;
+    } cases[] = {
+        {"extract_", "", std::string(254, 'n'), "", "extract_" + std::string(limit - 12, 'n') + ".pdf"},
+        // The cut never splits a character.
+        {"extract_", "", accented, "", "extract_" + accented.substr(0, (limit - 12) / 2 * 2) + ".pdf"},
+        // The middle part goes first, then the prefix, then the postfix.
+        {"", "", "x", "", "x.pdf"},
+        {std::string(255, 'p'), std::string(255, 'q'), "Acme", "",
+         std::string(limit - 4, 'q') + ".pdf"},
+        // A folder from the name text is not cut: only the file's own name is.
+        {"[EXTRACTTEXTDIR]/", "", std::string(254, 'n'), std::string(254, 'n') + "/",
+         std::string(limit - 4, 'n') + ".pdf"},
+    };
+    for (const auto& c : cases) {
+        dlg.PREFIXFILENAME = c.prefix.c_str();
+        dlg.POSTFIXFILENAME = c.postfix.c_str();
+        const std::string path = Name(c.text.c_str());
+        EXPECT_EQ(path, dir.path() + "/" + c.folder + c.name) << c.text.size();
+        EXPECT_LE(path.size() - path.rfind('/') - 1, limit);
+    }
 }
 
 }  // namespace

@@ -169,6 +169,28 @@ TEST_F(ExtractionTest, ReportLineAndRecordNameTheSavedFileInTheRestOfLineModes) 
     EXPECT_STREQ(g_szBuf, "Acme Ltd");
 }
 
+TEST_F(ExtractionTest, ANameAtOrPastTheFileSystemsLimitIsSavedAndReportedAsShortened) {
+    g_emailSettings.EMAILENABLE = 1;
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
+    ASSERT_TRUE(FormReportPaths(dlg));
+    ASSERT_TRUE(CreateReports(dlg));
+    const auto limit = static_cast<std::size_t>(pathconf(scratch_.path().c_str(), _PC_NAME_MAX));
+    const std::size_t lengths[] = {limit - 19, limit - 12, 254};  // names of limit-7, limit, more
+    std::vector<std::string> saved;
+    for (std::size_t length : lengths) {
+        Extract(std::string(length, 'n').c_str(), 0, 0);
+        saved.push_back(scratch_ / ("extract_" + std::string(std::min(length, limit - 12), 'n') + ".pdf"));
+        EXPECT_TRUE(FileExists(saved.back().c_str())) << length;
+    }
+    CloseReports();
+    EXPECT_EQ(g_nOutputFiles, 3);
+    const std::string report = qbtest::ReadFileBytes(g_szReportTxt);
+    EXPECT_NE(report.find("Output file:" + saved[0] + "\r\n"), std::string::npos);
+    EXPECT_NE(report.find("Output file:" + saved[2] + "\r\n"), std::string::npos);
+    ASSERT_EQ(g_nEmailRecords, 2) << "the longest name comes out as the one before it";
+    EXPECT_EQ(dlg.m_emailList.m_records[1].outFile, saved[2]);
+}
+
 TEST_F(ExtractionTest, ReportLineAndRecordShowThePagesThatWereCopied) {
     // A range that runs past the source's last page (a page-to setting beyond the end) copies
     // what the source has.
