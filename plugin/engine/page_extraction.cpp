@@ -25,8 +25,7 @@ bool IsRestOfLineMode() {
            std::strcmp(g_szFilenameMode, kFilenameModeNames[e_name_rest_of_line_next_page]) == 0;
 }
 
-// In the unique modes a range whose name equals the previous one replaces the previous
-// output with the merged range.
+// In these unique cases the report lines of a merged range replace those of the earlier range.
 bool RepeatsPreviousName() {
     const bool unique = lAquireType == e_from_to_nextu_position || (lAquireType == e_from_to_nextu && IsRestOfLineMode());
     return unique && NameRepeatsLastRange();
@@ -48,6 +47,16 @@ struct CopiedPages {
     int last;
 };
 CopiedPages PagesCopied(int first, int end, int pages) { return {std::max(first, 0), std::min(end, pages - 1)}; }
+
+// The first page to copy. A merged range of the unique modes that is appended to the file its
+// earlier range went into finds the earlier pages there already: only the pages after them are
+// added, so the file keeps what it held before the run and holds each page once.
+int FirstPageToCopy(const char* outFile, int first, bool appending) {
+    const bool unique = lAquireType == e_from_to_nextu || lAquireType == e_from_to_nextu_position;
+    const bool extendsEarlierOutput = appending && unique && NameRepeatsLastRange() &&
+                                      std::strcmp(outFile, g_szLastOutFile) == 0;
+    return extendsEarlierOutput ? std::max(first, g_lastOutEndPage + 1) : first;
+}
 
 PDInsertFlags InsertFlags(int keepBookmarks) { return keepBookmarks ? PDInsertBookmarks : 0; }
 
@@ -91,9 +100,9 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
     if (!(CurrentPDDoc = AVDocGetPDDoc(CurrentAVDoc))) return -2;
     short result = 1;
 
-    // A merged range of the unique modes already holds the pages of the earlier output:
-    // it replaces that output instead of being appended to it.
-    const bool appending = ALWAYSAPPEND == 1 && FileExists(outFile) && !RepeatsPreviousName();
+    const bool appending = ALWAYSAPPEND == 1 && FileExists(outFile);
+    const int copyFrom = FirstPageToCopy(outFile, first, appending);
+    const bool nothingNew = copyFrom > first && copyFrom > end;  // the file holds the whole range
     PDDoc newDoc = PDDocCreate();
     bool written = !appending || TakeExistingPages(newDoc, outFile, m_bookmarks);
     const CopiedPages copied = PagesCopied(first, end, PDDocGetNumPages(CurrentPDDoc));
@@ -102,8 +111,10 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
         DURING
             UpdateProgress(this, FILENAME, first + 1, end + 1);
             DURING
-                PDDocInsertPages(newDoc, appending ? PDLastPage : PDBeforeFirstPage, CurrentPDDoc, first,
-                                 CopyCount(first, end), InsertFlags(m_bookmarks), nullptr, nullptr, nullptr, nullptr);
+                if (!nothingNew)
+                    PDDocInsertPages(newDoc, appending ? PDLastPage : PDBeforeFirstPage,
+                                     CurrentPDDoc, copyFrom, CopyCount(copyFrom, end),
+                                     InsertFlags(m_bookmarks), nullptr, nullptr, nullptr, nullptr);
             HANDLER
                 AlertHostError("Extract Pages Abort!! Error message: %s", ERRORCODE);
             END_HANDLER
@@ -126,6 +137,8 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
             ASRaise(code);
         END_HANDLER
         WaitForFileRead(outFile);
+        CopyToBuffer(g_szLastOutFile, outFile);
+        g_lastOutEndPage = end;
     } else {
         PDDocClose(newDoc);
         ForgetLastReportLines();

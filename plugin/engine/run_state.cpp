@@ -19,6 +19,8 @@ int lStartPage = 0;
 int lEndPage = 0;
 int g_nPages = 0;
 int g_uniqueStart = 0;
+char g_szLastOutFile[1024];
+int g_lastOutEndPage = -1;
 Flag fromMatchUntil = 0;
 Flag g_bUntilPos = 0;
 Flag bMatch = 0;
@@ -135,6 +137,8 @@ void ResetRunStateForProcessFile() {
     std::memset(g_szBuf, 0, 255);
     std::memset(g_szHVMatch, 0, 255);
     std::memset(g_szLastBuf2, 0, 255);
+    g_szLastOutFile[0] = '\0';
+    g_lastOutEndPage = -1;
 }
 
 void ResetRunStateForScan(CMainDlg* dlg, AVDoc view, PDDoc doc, int pageCount) {

@@ -32,6 +32,8 @@ extern int lStartPage;                // first page of the open range; -1 = none
 extern int lEndPage;                  // last page of the range to extract; -1 = none
 extern int g_nPages;                  // page count of the document being read
 extern int g_uniqueStart;             // first start page of a run of equal names
+extern char g_szLastOutFile[1024];    // the output file the last range was saved to
+extern int g_lastOutEndPage;          // the last page of that range
 extern Flag fromMatchUntil;
 extern Flag g_bUntilPos;
 extern Flag bMatch;                   // the previous word completed the find text

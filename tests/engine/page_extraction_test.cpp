@@ -104,7 +104,7 @@ TEST_F(ExtractionTest, KeepBookmarksBringsTheBookmarksOfTheCopiedPages) {
 }
 
 TEST_F(ExtractionTest, ARepeatedNameInTheUniqueModeReplacesTheLastReportLine) {
-    dlg.ALWAYSAPPEND = 1;  // a merged range replaces its earlier output, never appends to it
+    dlg.ALWAYSAPPEND = 1;  // the merged range adds only the pages after the earlier range
     lAquireType = e_from_to_nextu_position;
     g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
     ASSERT_TRUE(FormReportPaths(dlg));

@@ -72,6 +72,13 @@ protected:
         return outputs;
     }
 
+    // An output file as an earlier run left it: one page, p9.
+    void WriteHeldBefore(const std::string& name) {
+        qbfixtures::Spec spec;
+        spec.pages = {qbtest::PageWithLines({"p9"})};
+        WritePdf(name, spec);
+    }
+
     static std::vector<int> Pages(int first, int last) {
         std::vector<int> pages;
         for (int p = first; p <= last; ++p) pages.push_back(p);
@@ -151,12 +158,61 @@ TEST_F(ScanTest, UniqueNamesMergeARunOfEqualNames) {
     const std::string doc = Document({{"A", "more"}, {}, {"A", "more"}, {}, {"B", "more"}, {}});
     EXPECT_EQ(Run(doc, e_from_to_nextu_position), (Outputs{{"A", Pages(0, 3)}, {"B", Pages(4, 5)}}));
     EXPECT_EQ(g_nOutputFiles, 2);
+
+    // Appending keeps what the file held before the run and adds each page once.
+    for (const char* name : {"A.pdf", "B.pdf"}) std::remove((scratch_ / name).c_str());
+    WriteHeldBefore("A.pdf");
+    dlg.ALWAYSAPPEND = 1;
+    EXPECT_EQ(Run(doc, e_from_to_nextu_position),
+              (Outputs{{"A", {9, 0, 1, 2, 3}}, {"B", Pages(4, 5)}}));
+    EXPECT_EQ(g_nOutputFiles, 2);
 }
 
 TEST_F(ScanTest, TheFirstRangeOfAUniqueRunStartsAtItsOwnPage) {
     // Without a captured line both names are empty at the first close: that is no repetition.
     const std::string doc = Document({{"x"}, {}, {"account: A"}, {}, {"account: B"}, {}});
     EXPECT_EQ(Run(doc, e_from_to_nextu), (Outputs{{"A", Pages(2, 3)}, {"B", Pages(4, 5)}}));
+}
+
+// A run of ranges with one name ends in one output: the merged range goes into the file of the
+// first range, which then holds each page once, after what it held before the run.
+TEST_F(ScanTest, AMergedUniqueRangeAddsOnlyThePagesAfterTheEarlierRange) {
+    using PageLines = std::vector<std::vector<std::string>>;
+    const PageLines aab = {{"account: A"}, {}, {"account: A"}, {}, {"account: B"}, {}};
+    const struct {
+        const PageLines& pages;
+        int mode;
+        int naming;
+        int alwaysAppend;
+        bool heldBefore;  // A.pdf holds one page (p9) before the run
+        Outputs expected;
+    } cases[] = {
+        {aab, e_from_to_nextu, e_name_next_word, 1, true, {{"A", {9, 0, 1, 2, 3}}, {"B", {4, 5}}}},
+        {aab, e_from_to_nextu, e_name_next_word, 1, false, {{"A", {0, 1, 2, 3}}, {"B", {4, 5}}}},
+        {aab, e_from_to_nextu, e_name_next_word, 0, true, {{"A", {0, 1, 2, 3}}, {"B", {4, 5}}}},
+        {aab, e_from_to_nextu, e_name_rest_of_line, 1, true,
+         {{"A", {9, 0, 1, 2, 3}}, {"B", {4, 5}}}},
+        // A merged range under a name of its own is a file of its own, with every page.
+        {aab, e_from_to_nextu, e_name_page_range, 1, false,
+         {{"1-2", {0, 1}}, {"1-4", {0, 1, 2, 3}}, {"5-6", {4, 5}}}},
+        // Three finds on page 1: the third range adds no page that the file does not hold.
+        {{{"account: A"}, {"account: A", "account: A", "account: A"}, {}},
+         e_from_to_nextu, e_name_next_word, 1, false, {{"A", {0, 1, 2}}}},
+    };
+    for (const auto& c : cases) {
+        const std::string label =
+            std::string(kPageExtractModeNames[static_cast<std::size_t>(c.mode)]) + " / " +
+            kFilenameModeNames[static_cast<std::size_t>(c.naming)] + " / append " +
+            std::to_string(c.alwaysAppend) + (c.heldBefore ? " / held before" : "");
+        for (const auto& [name, pages] : Collect())
+            std::remove((scratch_ / (name + ".pdf")).c_str());
+        if (c.heldBefore) WriteHeldBefore("A.pdf");
+        dlg.ALWAYSAPPEND = c.alwaysAppend;
+        std::strcpy(g_szFilenameMode, kFilenameModeNames[static_cast<std::size_t>(c.naming)]);
+        win::automation::ClearRecordedPrompts();
+        EXPECT_EQ(Run(Document(c.pages), c.mode), c.expected) << label;
+        EXPECT_TRUE(PromptTexts().empty()) << label << ": " << PromptTexts().front();
+    }
 }
 
 TEST_F(ScanTest, PageWindowOfTheScan) {
