@@ -4,9 +4,10 @@
 
 #include "afx/window_host.h"
 
-BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD) {
+BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) {
     QWidget* parent = pParentWnd ? afx::detail::FromHandle(pParentWnd->m_hWnd) : nullptr;
     if (m_hWnd || !parent) return FALSE;
+    m_noPrefix = (dwStyle & TTS_NOPREFIX) != 0;
     // The tip window itself: Qt draws the tips, so this stays an invisible child of the parent.
     auto* tipWindow = new QWidget(parent);
     tipWindow->setObjectName(QStringLiteral("afxToolTips"));
@@ -83,7 +84,12 @@ void CToolTipCtrl::ApplyTips() const {
             if (afx::detail::ToHandle(child) == tool.control) control = child;
         }
         if (!control) continue;
-        QString text = QString::fromStdString(tool.text);
+        QString text;
+        if (m_noPrefix) {
+            text = QString::fromStdString(tool.text);
+        } else {
+            text = afx::detail::WithoutMnemonics(tool.text.substr(0, tool.text.find('\t')));
+        }
         text.remove(QLatin1Char('\r'));
         control->setToolTip(m_active ? text : QString());
         control->setToolTipDuration(m_autoPopMs);

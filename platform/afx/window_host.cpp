@@ -48,19 +48,6 @@ WPARAM VirtualKey(int key) {
     }
 }
 
-// Text with the mnemonic marks of a label removed: "&&" is one '&', a single '&' disappears.
-QString WithoutMnemonics(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    return QString::fromStdString(out);
-}
-
 std::string ToCrLf(const QString& text) {
     std::string in = text.toStdString(), out;
     for (char c : in) {
@@ -91,6 +78,18 @@ QString FromCrLf(const std::string& text) {
 }
 
 }  // namespace
+
+QString WithoutMnemonics(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return QString::fromStdString(out);
+}
 
 WindowHost::WindowHost(QWidget* owner, bool hasCloseBox)
     : QDialog(owner, Qt::Dialog), hasCloseBox_(hasCloseBox) {

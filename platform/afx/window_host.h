@@ -77,6 +77,8 @@ QWidget* FindControl(QWidget* window, int id);
 // its '&' marks; multi-line edits speak "\r\n").
 std::string ControlText(const QWidget* widget);
 void SetControlText(QWidget* widget, const std::string& text);
+// Text with the mnemonic marks of a label taken out: "&&" is one '&', a single '&' disappears.
+QString WithoutMnemonics(const std::string& text);
 
 // The first item after startAfter (-1: from the top, wrapping round) whose text begins with
 // prefix, case-insensitive; -1 when none does or prefix is empty.

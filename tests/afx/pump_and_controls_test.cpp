@@ -57,6 +57,32 @@ TEST(ToolTips, ToolsShowTheirTextOnceActivated) {
     EXPECT_FALSE(orphan.Create(nullptr));
 }
 
+// Without TTS_NOPREFIX a tip loses its '&' marks ("&&" shows one '&') and ends at a tab.
+TEST(ToolTips, PrefixProcessingOfTheShownText) {
+    struct Case {
+        DWORD style;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {0, "Browse &&& set output directory", "Browse & set output directory"},
+        {0, "&Save && Exit", "Save & Exit"},
+        {0, "before\tafter", "before"},
+        {0, "trailing &", "trailing "},
+        {TTS_NOPREFIX, "Browse &&& set\tdirectory", "Browse &&& set\tdirectory"},
+    };
+    for (const Case& c : cases) {
+        CTestDlg dlg;
+        ASSERT_TRUE(dlg.Create(IDD_TEST));
+        CToolTipCtrl tips;
+        ASSERT_TRUE(tips.Create(&dlg, c.style));
+        CWnd* name = dlg.GetDlgItem(kName);
+        tips.AddTool(name, c.text);
+        tips.Activate(TRUE);
+        EXPECT_EQ(afx::detail::FromHandle(name->GetSafeHwnd())->toolTip().toStdString(), c.shown);
+        EXPECT_EQ(tips.GetToolText(name), c.text) << "the tool keeps its text";
+    }
+}
+
 TEST(Grab, WindowGoesToAPngFileOfItsSize) {
     CTestDlg dlg;
     ASSERT_TRUE(dlg.Create(IDD_TEST));

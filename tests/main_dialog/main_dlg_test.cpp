@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "afx/automation.h"
+#include "afx/window_host.h"
 #include "engine/file_waits.h"
 #include "engine/modes.h"
 #include "engine/run_state.h"
@@ -72,6 +73,9 @@ TEST_F(MainDialogTest, OpensWithTheDefaultFileAndTheCaption) {
     EXPECT_STREQ(g_szFilenameMode, "Next word as filename");
     EXPECT_TRUE(dlg->m_emailList.HasRecords());
     EXPECT_EQ(lStartPage, -1);
+    EXPECT_EQ(
+        afx::detail::FromHandle(dlg->GetDlgItem(1023)->GetSafeHwnd())->toolTip().toStdString(),
+        "Browse & set output directory for split output files");
 }
 
 TEST_F(MainDialogTest, UseCurrentTakesTheDocumentInViewAndDisablesTheFileBox) {
