@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QFile>
+#include <QStandardPaths>
+
 namespace win::folders {
 namespace {
 
@@ -41,8 +44,8 @@ std::string UserData() {
 std::string QuirebreakConfig() { return UserConfig() + "/quirebreak"; }
 
 std::string Desktop() {
-    std::string dir = AbsoluteEnv("XDG_DESKTOP_DIR");
-    return dir.empty() ? Home() + "/Desktop" : dir;
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+        .toStdString();
 }
 
 bool EnsureFolder(const std::string& path, unsigned mode) {

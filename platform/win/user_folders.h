@@ -1,6 +1,6 @@
-// The current user's folders: home, configuration (XDG_CONFIG_HOME) and data (XDG_DATA_HOME).
-// They stand in for the Windows profile folders; the registry and the password key file live in
-// the configuration folder, the VirtualStore base in the data folder.
+// The current user's folders: home, configuration (XDG_CONFIG_HOME), data (XDG_DATA_HOME) and
+// desktop. They stand in for the Windows profile folders; the registry and the password key file
+// live in the configuration folder, the VirtualStore base in the data folder.
 #pragma once
 
 #include <string>
@@ -18,7 +18,8 @@ std::string UserData();
 // The folder of this system's own per-user files: UserConfig() + "/quirebreak".
 std::string QuirebreakConfig();
 
-// The user's desktop folder: $XDG_DESKTOP_DIR when absolute, else Home() + "/Desktop".
+// The user's desktop folder as the desktop names it (XDG_DESKTOP_DIR of the user-dirs.dirs file
+// in the configuration folder, else the home folder's "Desktop"), whether or not it exists.
 std::string Desktop();
 
 // Creates a folder and its missing parents with the given mode; true when it exists afterwards.
@@ -29,6 +30,6 @@ bool EnsureFolder(const std::string& path, unsigned mode);
 // The shell's special folders that the plug-in asks for.
 inline constexpr int CSIDL_DESKTOP = 0x0000;
 
-// Writes the special folder into path (MAX_PATH bytes); FALSE for a folder it does not know or
-// one that does not fit. With fCreate the folder is made when missing.
+// Writes the special folder into path (MAX_PATH bytes), whether or not it exists; FALSE for a
+// folder it does not know or one that does not fit. With fCreate the folder is made when missing.
 BOOL SHGetSpecialFolderPathA(HWND hwnd, LPSTR pszPath, int csidl, BOOL fCreate);

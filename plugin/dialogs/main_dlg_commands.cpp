@@ -89,14 +89,33 @@ bool CheckWordTexts(const CMainDlg& dlg) {
     return false;
 }
 
+// The user's desktop folder, which "[DESKTOP]" stands for; `exists` tells whether it is there.
+// The desktop folder is never created.
+std::string DesktopFolder(bool& exists) {
+    char desktop[MAX_PATH] = {};
+    const bool known = SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_DESKTOP, FALSE);
+    const DWORD attributes = known ? GetFileAttributesA(desktop) : INVALID_FILE_ATTRIBUTES;
+    exists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return desktop;
+}
+
+// An output folder on the desktop needs the desktop folder; false after the message naming it.
+bool CheckDesktopFolder(const CString& outputDir) {
+    if (outputDir.Find("[DESKTOP]") < 0) return true;
+    bool exists = false;
+    const std::string desktop = DesktopFolder(exists);
+    if (exists) return true;
+    AfxMessageBox(("The desktop folder for [DESKTOP] does not exist: " + desktop).c_str(), MB_OK);
+    return false;
+}
+
 }  // namespace
 
 bool CMainDlg::ApplyDesktopToken() {
     if (OUTPUTDIR.Find("[DESKTOP]") < 0) return false;
-    char desktop[MAX_PATH] = {};
-    SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_DESKTOP, FALSE);
-    OUTPUTDIR.Replace("[DESKTOP]", desktop);
-    CreateDirectoryA(OUTPUTDIR, nullptr);
+    bool exists = false;
+    OUTPUTDIR.Replace("[DESKTOP]", DesktopFolder(exists).c_str());
+    if (exists) CreateDirectoryA(OUTPUTDIR, nullptr);
     return true;
 }
 
@@ -116,6 +135,7 @@ void CMainDlg::OnOK() {
     }
     ResetRunStateForProcess(*this);
     SaveParameters(this, g_szDefaultIni);
+    if (!CheckDesktopFolder(OUTPUTDIR)) return;
     ApplyDesktopToken();
     CreateDirectoryA(OUTPUTDIR, nullptr);
     if (!CheckOneWordRule() || !CheckWordTexts(*this)) return;

@@ -202,6 +202,34 @@ TEST_F(MainDialogTest, ProcessSplitsTheFileAndOffersTheReport) {
     EXPECT_EQ(g_pStatusDlg, nullptr);
 }
 
+TEST_F(MainDialogTest, TheDesktopTokenIsTheUsersDesktopFolderWhichProcessNeverCreates) {
+    qbtest::ScopedEnv config("XDG_CONFIG_HOME", scratch_ / "config");
+    CreateDirectoryA((scratch_ / "config").c_str(), nullptr);
+    qbtest::WriteFileBytes(scratch_ / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    const std::string source = WriteTextPdf("source.pdf", 2);
+    Open();
+    automation::SetControlText(window(), 1015, source);
+    automation::SetControlText(window(), 1001, "page1");
+    automation::SetControlText(window(), 1022, "[DESKTOP]/Split");
+    ASSERT_TRUE(automation::PressButton(window(), IDOK));
+    ASSERT_FALSE(PromptTexts().empty());
+    EXPECT_EQ(PromptTexts().back(), "The desktop folder for [DESKTOP] does not exist: " + scratch_ / "Schreibtisch");
+    EXPECT_EQ(GetFileAttributesA((scratch_ / "Schreibtisch").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(qbtest::ReadFileBytes(scratch_ / "Quirebreak.ini").find("OUTPUTDIR;[DESKTOP]/Split \r\n"),
+              std::string::npos);
+
+    // Opening the output folder does not make the desktop either.
+    automation::SetControlText(window(), 1022, "[DESKTOP]");
+    ASSERT_TRUE(automation::PressButton(window(), 1057));
+    EXPECT_EQ(GetFileAttributesA((scratch_ / "Schreibtisch").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    CreateDirectoryA((scratch_ / "Schreibtisch").c_str(), nullptr);
+    automation::SetControlText(window(), 1022, "[DESKTOP]/Split");
+    automation::QueueMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(automation::PressButton(window(), IDOK));
+    EXPECT_TRUE(FileExists((scratch_ / "Schreibtisch/Split/extract_alpha.pdf").c_str()));
+}
+
 TEST_F(MainDialogTest, ThePositionsPassWritesTheWordsOfThePageInViewAndOpensTheFile) {
     ASSERT_NE(OpenView(WriteTextPdf("in view.pdf", 2)), nullptr);
     Open();
