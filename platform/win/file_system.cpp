@@ -1,13 +1,14 @@
 #include "win/file_system.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "win/temp_folder.h"
 
 namespace {
 
@@ -23,9 +24,8 @@ DWORD CopyOut(const std::string& text, DWORD size, LPSTR buffer) {
 }  // namespace
 
 DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string folder = tmpdir && tmpdir[0] == '/' ? tmpdir : "/tmp";
-    if (folder.back() != '/') folder += '/';
+    const std::string folder = win::folders::PrivateTemporaryFolder();
+    if (folder.empty()) return 0;
     return CopyOut(folder, nBufferLength, lpBuffer);
 }
 
@@ -70,5 +70,7 @@ DWORD GetMaximumComponentLength(LPCSTR folder) {
 }
 
 namespace win::testing {
-void SetCurrentDirectoryOverride(const char* folder) { g_currentDirectoryOverride = folder ? folder : ""; }
+void SetCurrentDirectoryOverride(const char* folder) {
+    g_currentDirectoryOverride = folder ? folder : "";
+}
 }  // namespace win::testing

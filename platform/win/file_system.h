@@ -11,9 +11,9 @@ inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1;
 inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 
-// The temporary folder ($TMPDIR, else /tmp) with its trailing separator. Answers its length;
-// when it does not fit the buffer (size counts the NUL), answers the size needed and writes
-// nothing.
+// The user's private temporary folder (win/temp_folder.h) with its trailing separator. Answers
+// its length; when it does not fit the buffer (size counts the NUL), answers the size needed
+// and writes nothing; 0 when the user has no private temporary folder.
 DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
 
 // The process's current directory, same length rules as GetTempPathA; 0 when it is unknown.

@@ -1,10 +1,11 @@
 // Folder rules: the VirtualStore twin of a path, the VirtualStore base, folder chains and the
 // temporary folder, with the Windows examples as written and their POSIX twins.
+#include "engine/folders.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/folders.h"
 #include "file_bytes.h"
 #include "scratch_dir.h"
 #include "store_reset.h"
@@ -19,7 +20,7 @@ using win::paths::PathStyle;
 using win::paths::ScopedStyle;
 
 class FoldersTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ResetGlobalStores(); }
     void TearDown() override {
         win::testing::SetCurrentDirectoryOverride(nullptr);
@@ -31,10 +32,13 @@ protected:
 
     void SetLocalAppData(const std::string& folder) {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER,
-                                "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", &key),
-                  ERROR_SUCCESS);
-        RegSetValueExA(key, "Local AppData", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+        ASSERT_EQ(
+            RegCreateKeyA(HKEY_CURRENT_USER,
+                          "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                          &key),
+            ERROR_SUCCESS);
+        RegSetValueExA(key, "Local AppData", 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(folder.c_str()),
                        static_cast<DWORD>(folder.size() + 1));
         RegCloseKey(key);
     }
@@ -127,9 +131,11 @@ TEST_F(FoldersTest, BaseFromTheRegistryInBothForms) {
     {
         ScopedStyle windows(PathStyle::Windows);
         SetLocalAppData("C:\\Users\\u\\AppData\\Local");
-        EXPECT_EQ(VirtualStoreBaseFromRegistry().str(), "C:\\Users\\u\\AppData\\Local\\VirtualStore");
+        EXPECT_EQ(VirtualStoreBaseFromRegistry().str(),
+                  "C:\\Users\\u\\AppData\\Local\\VirtualStore");
         SetLocalAppData("C:\\Users\\u\\AppData\\Local\\");
-        EXPECT_EQ(VirtualStoreBaseFromRegistry().str(), "C:\\Users\\u\\AppData\\Local\\\\VirtualStore");
+        EXPECT_EQ(VirtualStoreBaseFromRegistry().str(),
+                  "C:\\Users\\u\\AppData\\Local\\\\VirtualStore");
         qbtest::ScopedEnv off("QB_REGISTRY_DEFAULTS", "0");
         qbtest::ScopedEnv empty("QB_REGISTRY_FILE", dir / "empty-registry");
         EXPECT_EQ(VirtualStoreBaseFromRegistry().str(), "\\VirtualStore");
@@ -160,10 +166,13 @@ TEST_F(FoldersTest, FolderChainsSkipTheRoot) {
 
 TEST_F(FoldersTest, TemporaryFolderKeepsItsSeparatorAndIsEmptyWhenItDoesNotFit) {
     {
-        qbtest::ScopedEnv tmp("TMPDIR", "/var/tmp");
-        EXPECT_EQ(GetTempFolder().str(), "/var/tmp/");
+        qbtest::ScopedEnv tmp("TMPDIR", dir.path());
+        EXPECT_EQ(GetTempFolder().str(), dir.path() + "/");
     }
-    qbtest::ScopedEnv tmp("TMPDIR", "/" + std::string(300, 't'));
+    // The user's own temporary folder, in a cache folder whose path does not fit.
+    qbtest::ScopedEnv tmp("TMPDIR", std::nullopt);
+    qbtest::ScopedEnv cache("XDG_CACHE_HOME",
+                            dir / (std::string(150, 'c') + "/" + std::string(150, 'c')));
     EXPECT_EQ(GetTempFolder().str(), "");
 }
 

@@ -1,24 +1,87 @@
 // File calls, the write-access test and the path forms.
+#include "win/file_system.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "file_bytes.h"
 #include "scratch_dir.h"
-#include "win/file_system.h"
 #include "win/path_style.h"
+#include "win/temp_folder.h"
+#include "win/user_folders.h"
 #include "win/write_access.h"
 
 namespace {
 
+// The temporary folder is the user's own: $TMPDIR only when no one else may write to it, else
+// a 0700 folder in the user's cache folder.
+TEST(TempFolder, TmpdirWhenPrivateElseAFolderOfTheUsersOwn) {
+    qbtest::ScratchDir dir;
+    qbtest::ScopedEnv cache("XDG_CACHE_HOME", dir / "cache");
+    const std::string own = dir / "cache/quirebreak/tmp/";
+    const std::string mine = dir / "mine", open = dir / "open", sticky = dir / "sticky";
+    ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0775), 0);
+    ASSERT_EQ(mkdir(sticky.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+    qbtest::WriteFileBytes(dir / "file", "x");
+    const struct {
+        std::optional<std::string> tmpdir;
+        std::string folder;
+    } cases[] = {
+        {mine, mine + "/"},  {mine + "/", mine + "/"}, {open, own},         {sticky, own},
+        {"/tmp", own},       {dir / "missing", own},   {dir / "file", own}, {"relative", own},
+        {std::nullopt, own},
+    };
+    for (const auto& c : cases) {
+        qbtest::ScopedEnv tmp("TMPDIR", c.tmpdir);
+        EXPECT_EQ(win::folders::PrivateTemporaryFolder(), c.folder) << c.tmpdir.value_or("unset");
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(own.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A folder of another user is not private to this one, even when closed to the rest.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(mine.c_str(), 65534, 65534), 0);
+        qbtest::ScopedEnv tmp("TMPDIR", mine);
+        EXPECT_EQ(win::folders::PrivateTemporaryFolder(), own);
+    }
+}
+
+TEST(TempFolder, TheOwnFolderIsTightenedAndNeverTakenFromALink) {
+    qbtest::ScratchDir dir;
+    qbtest::ScopedEnv tmp("TMPDIR", std::nullopt);
+    qbtest::ScopedEnv cache("XDG_CACHE_HOME", dir / "cache");
+    const std::string own = dir / "cache/quirebreak/tmp";
+    ASSERT_TRUE(win::folders::EnsureFolder(own, 0777));
+    chmod(own.c_str(), 0777);
+    EXPECT_EQ(win::folders::PrivateTemporaryFolder(), own + "/");
+    struct stat info {};
+    ASSERT_EQ(stat(own.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    ASSERT_EQ(rmdir(own.c_str()), 0);
+    ASSERT_EQ(symlink(dir.path().c_str(), own.c_str()), 0);
+    EXPECT_EQ(win::folders::PrivateTemporaryFolder(), "");
+    char buffer[MAX_PATH] = "unchanged";
+    EXPECT_EQ(GetTempPathA(MAX_PATH, buffer), 0u);
+}
+
 TEST(FileSystem, TempPathEndsWithSeparatorAndReportsTheSizeItNeeds) {
-    qbtest::ScopedEnv tmp("TMPDIR", "/var/tmp");
+    qbtest::ScratchDir dir;
+    qbtest::ScopedEnv tmp("TMPDIR", dir.path());
+    const std::string folder = dir.path() + "/";
     char buffer[MAX_PATH];
-    EXPECT_EQ(GetTempPathA(MAX_PATH, buffer), 9u);
-    EXPECT_STREQ(buffer, "/var/tmp/");
+    EXPECT_EQ(GetTempPathA(MAX_PATH, buffer), folder.size());
+    EXPECT_EQ(buffer, folder);
     char small[4] = "abc";
-    EXPECT_EQ(GetTempPathA(sizeof small, small), 10u);
+    EXPECT_EQ(GetTempPathA(sizeof small, small), folder.size() + 1);
     EXPECT_STREQ(small, "abc");
 }
 

@@ -1,0 +1,60 @@
+#include "win/temp_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "win/user_folders.h"
+
+namespace win::folders {
+namespace {
+
+constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
+constexpr mode_t kOpenToOthers = S_IRWXG | S_IRWXO;
+
+bool IsOwnFolderOthersCannotWrite(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & kWritableByOthers) == 0;
+}
+
+std::string WithSeparator(std::string folder) {
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+std::string UserCache() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    return cache && cache[0] == '/' ? cache : Home() + "/.cache";
+}
+
+bool EnsurePrivateFolder(const std::string& path) {
+    if (path.empty()) return false;
+    const auto slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        struct stat parent {};
+        const std::string up = path.substr(0, slash);
+        if (stat(up.c_str(), &parent) != 0 && !EnsurePrivateFolder(up)) return false;
+    }
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+        return false;
+    }
+    return (info.st_mode & kOpenToOthers) == 0 || chmod(path.c_str(), 0700) == 0;
+}
+
+std::string PrivateTemporaryFolder() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (tmpdir && tmpdir[0] == '/' && IsOwnFolderOthersCannotWrite(tmpdir)) {
+        return WithSeparator(tmpdir);
+    }
+    const std::string folder = UserCache() + "/quirebreak/tmp";
+    return EnsurePrivateFolder(folder) ? WithSeparator(folder) : std::string();
+}
+
+}  // namespace win::folders
