@@ -45,7 +45,9 @@ std::string CsvField(std::string text) {
 }
 
 int WriteBytes(std::FILE* file, const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() ? static_cast<int>(bytes.size()) : 0;
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()
+               ? static_cast<int>(bytes.size())
+               : 0;
 }
 
 // The source title for report names: the part after the last separator less its last four
@@ -62,30 +64,52 @@ bool SetPath(char (&buffer)[256], const std::string& path) {
     return path.size() <= 255;
 }
 
+void ShowReportError(const char* path) {
+    char message[512];
+    std::snprintf(message, sizeof message, "file error! can't write to report file: %s", path);
+    AVAlertNote(message);
+}
+
 std::FILE* CreateReport(const char* path) {
     std::FILE* file = OpenCrtFile(path, "wb");
     if (!file) {
         CloseStatusDialog();
-        char message[512];
-        std::snprintf(message, sizeof message, "file error! can't write to report file: %s", path);
-        AVAlertNote(message);
+        ShowReportError(path);
     }
     return file;
+}
+
+// Whether a write failure of each report was shown in this run: once per report, and the run
+// goes on (the disk may have room again for later lines).
+bool g_repFailureShown = false;
+bool g_csvFailureShown = false;
+
+// Flushes the report and shows the report message the first time a write of it failed.
+void FlushChecked(std::FILE* file, const char* path, bool& shown) {
+    if (!file) return;
+    const bool failed = std::fflush(file) != 0 || std::ferror(file);
+    if (failed && !shown) {
+        shown = true;
+        ShowReportError(path);
+    }
 }
 
 void Rewind(std::FILE* file, int lastLineBytes) {
     if (file) std::fseek(file, std::ftell(file) - lastLineBytes, SEEK_SET);
 }
 
-void Close(std::FILE*& file) {
+void Close(std::FILE*& file, const char* path, bool& shown) {
     if (!file) return;
-    std::fflush(file);
+    FlushChecked(file, path, shown);
     struct stat st {};
     if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode)) {
         const long end = std::ftell(file);
         if (end >= 0 && end < st.st_size) (void)ftruncate(fileno(file), end);
     }
-    std::fclose(file);
+    if (std::fclose(file) != 0 && !shown) {
+        shown = true;
+        ShowReportError(path);
+    }
     file = nullptr;
 }
 
@@ -95,7 +119,8 @@ bool FormReportPaths(const CMainDlg& dlg) {
     const std::string filename = dlg.FILENAME.str();
     bool fits = SetPath(g_szReportTxt, filename + "_report.txt");
     fits = SetPath(g_szReportCsv, filename + "_report.csv") && fits;
-    if (g_reportOptions.REPORTOPTIONSOUTPUTFOLDER.IsEmpty()) g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = GetTempFolder();
+    if (g_reportOptions.REPORTOPTIONSOUTPUTFOLDER.IsEmpty())
+        g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = GetTempFolder();
     const std::string folder = g_reportOptions.REPORTOPTIONSOUTPUTFOLDER.str();
     if (!g_reportOptions.REPORTOPTIONSCURRENT && folder.size() > 1) {
         const std::string base = folder + win::paths::Separator() + ReportTitle(filename);
@@ -113,9 +138,10 @@ bool CreateReports(const CMainDlg& dlg) {
     const CString twin = GetVirtualStorePath(g_szReportTxt, twinExists);
     if (twinExists == 0) DeleteFileA(twin);
 
+    g_repFailureShown = g_csvFailureShown = false;
     if (!(rep = CreateReport(g_szReportTxt))) return false;
     if (!(g_csv = CreateReport(g_szReportCsv))) {
-        Close(rep);
+        Close(rep, g_szReportTxt, g_repFailureShown);
         return false;
     }
     char date[16] = {};
@@ -128,29 +154,34 @@ bool CreateReports(const CMainDlg& dlg) {
     }
     const std::string filename = dlg.FILENAME.str();
     const std::string find = dlg.FINDSTRING.str();
-    WriteBytes(rep, Printf("\t\t\t\tQuirebreak %s Report\t\t\t%s %s\r\n\r\n", kQuirebreakVersion, date, time));
-    WriteBytes(rep, Printf("\tPDF Filename: %-30s\r\n\tFind: %s\r\n\r\n", filename.c_str(), find.c_str()));
-    WriteBytes(g_csv, Printf("Quirebreak %s Report,,%s,%s\r\n\r\n", kQuirebreakVersion, date, time));
-    WriteBytes(g_csv, "PDF Filename:," + CsvField(Printf("%-30s", filename.c_str())) + "\r\nFind:," +
-                          CsvField(find) + "\r\n\r\n");
-    WriteBytes(g_csv, Printf("%s,%s,%s,%s\r\n", "Start Page", "End Page", "Matched", "Output File"));
+    WriteBytes(rep, Printf("\t\t\t\tQuirebreak %s Report\t\t\t%s %s\r\n\r\n", kQuirebreakVersion,
+                           date, time));
+    WriteBytes(
+        rep, Printf("\tPDF Filename: %-30s\r\n\tFind: %s\r\n\r\n", filename.c_str(), find.c_str()));
+    WriteBytes(g_csv,
+               Printf("Quirebreak %s Report,,%s,%s\r\n\r\n", kQuirebreakVersion, date, time));
+    WriteBytes(g_csv, "PDF Filename:," + CsvField(Printf("%-30s", filename.c_str())) +
+                          "\r\nFind:," + CsvField(find) + "\r\n\r\n");
+    WriteBytes(g_csv,
+               Printf("%s,%s,%s,%s\r\n", "Start Page", "End Page", "Matched", "Output File"));
     return true;
 }
 
-void WriteReportLines(int firstPage, int lastPage, const char* nameText, const char* outputPath, bool rewindLast) {
+void WriteReportLines(int firstPage, int lastPage, const char* nameText, const char* outputPath,
+                      bool rewindLast) {
     if (rewindLast) {
         Rewind(rep, g_nWrittenRep);
         Rewind(g_csv, g_nWrittenCsv);
     }
     if (rep)
-        g_nWrittenRep = WriteBytes(rep, Printf("Page: %-2d - %-2d\t%-30s\tOutput file:%s\r\n", firstPage, lastPage,
-                                                nameText, outputPath));
+        g_nWrittenRep = WriteBytes(rep, Printf("Page: %-2d - %-2d\t%-30s\tOutput file:%s\r\n",
+                                               firstPage, lastPage, nameText, outputPath));
     if (g_csv)
         g_nWrittenCsv = WriteBytes(g_csv, Printf("%-2d,%-2d,", firstPage, lastPage) +
-                                              CsvField(Printf("%-30s", nameText)) + "," + CsvField(outputPath) +
-                                              "\r\n");
-    if (rep) std::fflush(rep);
-    if (g_csv) std::fflush(g_csv);
+                                              CsvField(Printf("%-30s", nameText)) + "," +
+                                              CsvField(outputPath) + "\r\n");
+    FlushChecked(rep, g_szReportTxt, g_repFailureShown);
+    FlushChecked(g_csv, g_szReportCsv, g_csvFailureShown);
 }
 
 void ForgetLastReportLines() { g_nWrittenRep = g_nWrittenCsv = 0; }
@@ -162,6 +193,6 @@ void WriteReportClosingCounts() {
 }
 
 void CloseReports() {
-    Close(rep);
-    Close(g_csv);
+    Close(rep, g_szReportTxt, g_repFailureShown);
+    Close(g_csv, g_szReportCsv, g_csvFailureShown);
 }

@@ -21,8 +21,11 @@ bool FormReportPaths(const CMainDlg& dlg);
 bool CreateReports(const CMainDlg& dlg);
 
 // One output file's line in both reports; with `rewindLast` the last line of each is taken back
-// first. Keeps each line's byte count and flushes both reports.
-void WriteReportLines(int firstPage, int lastPage, const char* nameText, const char* outputPath, bool rewindLast);
+// first. Keeps each line's byte count and flushes both reports. A report that cannot take its
+// bytes (a full disk) is named in "file error! can't write to report file: %s", once a run per
+// report (here or at the close); the run goes on.
+void WriteReportLines(int firstPage, int lastPage, const char* nameText, const char* outputPath,
+                      bool rewindLast);
 
 // Forgets the last lines, so that no later rewind reaches into a line of another range.
 void ForgetLastReportLines();

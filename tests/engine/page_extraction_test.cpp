@@ -2,7 +2,12 @@
 // bookmarks, repeated names, e-mail records, save failures and the low-memory reopen; and the
 // reports of a small run byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 
@@ -12,10 +17,12 @@
 #include "engine/run_state.h"
 #include "engine_host.h"
 #include "file_bytes.h"
+#include "small_disk.h"
 #include "dialogs/report_options_dlg.h"
 #include "mail/email_settings_dlg.h"
 #include "qbhost/pd/document.h"
 #include "win/memory_status.h"
+#include "win/ui_automation.h"
 
 namespace {
 
@@ -342,6 +349,67 @@ TEST_F(ExtractionTest, AReportThatCannotBeCreatedEndsWithTheMessage) {
     EXPECT_FALSE(CreateReports(dlg));
     ASSERT_EQ(PromptTexts().size(), 1u);
     EXPECT_EQ(PromptTexts()[0], "file error! can't write to report file: " + scratch_ / "missing/source_report.txt");
+}
+
+// On a full disk a save fails with the save alert and raises; an earlier good output of the same
+// name is kept, and nothing is counted or reported for the range.
+TEST_F(ExtractionTest, AFullDiskKeepsTheEarlierOutputAndCountsNothing) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "1");
+    qbtest::SmallDisk disk(64 * 1024);
+    if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+    dlg.OUTPUTDIR = disk.path().c_str();
+    const std::string earlier = disk / "extract_A.pdf";
+    qbtest::WriteFileBytes(earlier, "an earlier output");
+    disk.fill("filler");
+    ASErrorCode raised = 0;
+    DURING
+        Extract("A", 0, 5);
+    HANDLER
+        raised = ERRORCODE;
+    END_HANDLER
+    EXPECT_NE(raised, 0);
+    EXPECT_EQ(qbtest::ReadFileBytes(earlier), "an earlier output");
+    EXPECT_EQ(g_nOutputFiles, 0);
+    ASSERT_EQ(PromptTexts().size(), 1u);
+    EXPECT_EQ(PromptTexts()[0].rfind("Abort!! Save Error message: ", 0), 0u) << PromptTexts()[0];
+    EXPECT_NE(PromptTexts()[0].find(std::strerror(ENOSPC)), std::string::npos) << PromptTexts()[0];
+}
+
+// A report that stops taking bytes while the run goes on (here the CSV report on a device that is
+// always full, and, as root, both reports on a full disk) is named once in the report message;
+// the outputs are still saved.
+TEST_F(ExtractionTest, AReportWriteThatFailsIsShownOnceAndTheRunGoesOn) {
+    qbtest::SmallDisk disk(16 * 1024);
+    for (const bool fullDisk : {false, true}) {
+        SCOPED_TRACE(fullDisk ? "full disk" : "full device");
+        if (fullDisk && !disk.unavailable().empty()) {
+            std::printf("skipping the full disk: %s\n", disk.unavailable().c_str());
+            continue;
+        }
+        win::automation::ClearRecordedPrompts();
+        const std::string folder = fullDisk ? disk.path() : scratch_ / "reports";
+        mkdir(folder.c_str(), 0755);
+        g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = folder.c_str();
+        ASSERT_TRUE(FormReportPaths(dlg));
+        if (!fullDisk) {
+            ASSERT_EQ(symlink("/dev/full", g_szReportCsv), 0);
+        }
+        ASSERT_TRUE(CreateReports(dlg));
+        if (fullDisk) disk.fill("filler");
+        Extract(fullDisk ? "C" : "A", 0, 1);
+        Extract(fullDisk ? "D" : "B", 2, 3);
+        WriteReportClosingCounts();
+        CloseReports();
+        std::vector<std::string> expected;
+        if (fullDisk) expected.push_back(std::string("file error! can't write to report file: ") + g_szReportTxt);
+        expected.push_back(std::string("file error! can't write to report file: ") + g_szReportCsv);
+        EXPECT_EQ(PromptTexts(), expected);
+        EXPECT_EQ(FirstWords(Output(fullDisk ? "D" : "B")), (std::vector<std::string>{"page3", "page4"}));
+        if (!fullDisk) {
+            const std::string text = qbtest::ReadFileBytes(g_szReportTxt);
+            EXPECT_NE(text.find("\t2 PDF file(s)\r\n"), std::string::npos) << "the text report is whole";
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <thread>
 
+#include "checked_output.h"
 #include "file_replace.h"
 #include "outline_reader.h"
 #include "outline_writer.h"
@@ -339,14 +340,16 @@ Status Document::save(const std::string& path) {
         return Error{ErrorKind::NoPages, "cannot save " + path + ": the document has no pages"};
     }
     QPDF& pdf = *impl_->pdf;
-    return replaceFile(path, [&](FILE* file) -> std::string {
+    return replaceFile(path, [&](int fd) -> std::string {
         try {
+            CheckedFileOutput output(fd);
             QPDFWriter writer(pdf);
-            writer.setOutputFile(path.c_str(), file, false);
+            writer.setOutputPipeline(&output);
             // Streams are written as they are: faster, and the source's own compression stays.
             writer.setCompressStreams(false);
             writer.setDecodeLevel(qpdf_dl_none);
             writer.write();
+            output.flush();
             return "";
         } catch (const std::exception& e) {
             return e.what();

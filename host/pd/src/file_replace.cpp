@@ -9,24 +9,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
+#include <random>
 
 namespace qbhost::pd {
 namespace {
-
-// The process's umask without changing it (umask(2) can only be read by setting it, which
-// would race with other threads creating files).
-mode_t currentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    }
-    const mode_t mask = umask(022);
-    umask(mask);
-    return mask;
-}
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -61,36 +47,45 @@ std::string tempPathFor(const std::string& folder, const std::string& name) {
     const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
     const std::size_t room = (limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX) - kAdded;
     std::size_t keep = std::min(name.size(), room);
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+    while (keep > 0 && keep < name.size() &&
+           (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
         --keep;
     return folder + "/." + name.substr(0, keep) + ".XXXXXX";
 }
 
+// Creates the temporary file, its path's trailing "XXXXXX" made unique. The kernel gives it the
+// mode of any new file (0666 less the umask or the folder's default ACL), so nothing has to read
+// the umask. Answers the descriptor, or -1 with errno set.
+int createTemp(std::string& temp) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (std::size_t i = temp.size() - 6; i < temp.size(); ++i)
+            temp[i] = kLetters[pick(random)];
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 }  // namespace
 
-Status replaceFile(const std::string& path, const std::function<std::string(FILE*)>& write) {
+Status replaceFile(const std::string& path, const std::function<std::string(int)>& write) {
     const std::string folder = folderOf(path);
     const auto slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty()) return writeFailed(path, "the path names a folder");
 
     std::string temp = tempPathFor(folder, name);
-    const int fd = mkstemp(temp.data());
+    const int fd = createTemp(temp);
     if (fd < 0) {
         return writeFailed(path, "cannot create a file in " + folder + ": " + std::strerror(errno));
     }
-    FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        const int err = errno;
-        close(fd);
-        unlink(temp.c_str());
-        return writeFailed(path, std::strerror(err));
-    }
-
-    std::string failure = write(file);
-    if (failure.empty() && std::fflush(file) != 0) failure = std::strerror(errno);
-    if (failure.empty() && fchmod(fd, 0666 & ~currentUmask()) != 0) failure = std::strerror(errno);
-    if (std::fclose(file) != 0 && failure.empty()) failure = std::strerror(errno);
+    std::string failure = write(fd);
+    // The bytes must be on the disk before the rename makes them the target.
+    if (failure.empty() && fsync(fd) != 0) failure = std::strerror(errno);
+    if (close(fd) != 0 && failure.empty()) failure = std::strerror(errno);
     int lockFd = -1;
     if (failure.empty()) failure = lockTarget(path, lockFd);
     if (failure.empty() && std::rename(temp.c_str(), path.c_str()) != 0) {

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "file_bytes.h"
 #include "fixture_files.h"
+#include "small_disk.h"
 
 namespace {
 
@@ -16,7 +19,16 @@ using qbfixtures::Spec;
 using qbhost::pd::Document;
 using qbhost::pd::ErrorKind;
 using qbhost::pd::InsertPosition;
+using qbhost::pd::Status;
 namespace fs = std::filesystem;
+
+// A document of some size (about 1 KB a page), so that its save needs more than a few blocks.
+Spec manyPages(int pages) {
+    Spec spec;
+    for (int i = 0; i < pages; ++i)
+        spec.pages.push_back(qbtest::pageWithLines({"page " + std::to_string(i + 1) + " words"}));
+    return spec;
+}
 
 Spec onePage(const std::string& text = "hello") {
     Spec spec;
@@ -177,6 +189,45 @@ TEST(Save, ReplacesTheTargetWholeWithTheModeOfANewFile) {
         EXPECT_EQ(qbtest::pageText(*reopened, 0), "fresh");
     }
     EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"out.pdf", "src.pdf"}));
+}
+
+// A write that fails part-way (a full disk, a file size limit) fails the save: the old target
+// stays as it was and no temporary file is left, instead of an empty or cut file in its place.
+TEST(Save, AWriteThatFailsKeepsTheOldTarget) {
+    qbtest::ScratchDir dir;
+    auto document = qbtest::openFixture(dir, "src.pdf", manyPages(20));
+    ASSERT_TRUE(document);
+    const std::string target = dir / "out.pdf";
+    qbtest::WriteFileBytes(target, "previous content");
+    Status saved = [&] {
+        qbtest::FileSizeCap cap(4096);
+        return document->save(target);
+    }();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind, ErrorKind::WriteFailed);
+    EXPECT_NE(saved.error().message.find("cannot save " + target), std::string::npos);
+    EXPECT_NE(saved.error().message.find(std::strerror(EFBIG)), std::string::npos)
+        << saved.error().message;
+    EXPECT_EQ(qbtest::ReadFileBytes(target), "previous content");
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"out.pdf", "src.pdf"}));
+}
+
+TEST(Save, AFullDiskKeepsTheOldTarget) {
+    qbtest::SmallDisk disk(64 * 1024);
+    if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+    qbtest::ScratchDir dir;
+    auto document = qbtest::openFixture(dir, "src.pdf", manyPages(20));
+    ASSERT_TRUE(document);
+    const std::string target = disk / "out.pdf";
+    qbtest::WriteFileBytes(target, "previous content");
+    disk.fill("filler");
+    Status saved = document->save(target);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind, ErrorKind::WriteFailed);
+    EXPECT_NE(saved.error().message.find(std::strerror(ENOSPC)), std::string::npos)
+        << saved.error().message;
+    EXPECT_EQ(qbtest::ReadFileBytes(target), "previous content");
+    EXPECT_EQ(folderEntries(disk.path()), (std::vector<std::string>{"filler", "out.pdf"}));
 }
 
 }  // namespace

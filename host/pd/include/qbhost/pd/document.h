@@ -109,8 +109,10 @@ class Document : public std::enable_shared_from_this<Document> {
     static constexpr int kReadAheadMinPages = 8;
 
     // Writes the whole document to path: a temporary file in the target's folder, given mode
-    // 0666 less the umask, then renamed over the target. A failed save leaves no partial file and
-    // an existing target untouched. NoPages for a document without pages.
+    // 0666 less the umask, then renamed over the target once every write, the sync to the disk
+    // and the close succeeded. A failed save (WriteFailed, with the system's reason: a full disk,
+    // say) leaves no partial file and an existing target untouched. NoPages for a document
+    // without pages.
     Status save(const std::string& path);
 
     class Impl;
