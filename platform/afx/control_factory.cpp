@@ -173,7 +173,8 @@ QWidget* CreateControlInPixels(WindowHost* window, const ControlTemplate& contro
     return widget;
 }
 
-WindowHost* CreateWindowFromTemplate(const DialogTemplate& dialogTemplate, QWidget* owner) {
+WindowHost* CreateWindowFromTemplate(const DialogTemplate& dialogTemplate, QWidget* owner,
+                                     bool centred) {
     auto* window = new WindowHost(owner, (dialogTemplate.style & WS_SYSMENU) != 0);
     window->templateId = dialogTemplate.id;
     MarkAutomationWindow(window, dialogTemplate.id);
@@ -194,12 +195,15 @@ WindowHost* CreateWindowFromTemplate(const DialogTemplate& dialogTemplate, QWidg
 
     QRect area(0, 0, 800, 600);
     if (owner) {
-        area = owner->window()->frameGeometry();
+        area = owner->window()->geometry();
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
-    if (dialogTemplate.style & DS_CENTER) {
-        window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    if (centred || (dialogTemplate.style & DS_CENTER)) {
+        // The client area is placed, so that the frame the desktop adds stays centred too.
+        QRect placed(QPoint(0, 0), frame.size());
+        placed.moveCenter(area.center());
+        window->setGeometry(placed);
     } else {
         window->move(area.topLeft() + frame.topLeft());
     }

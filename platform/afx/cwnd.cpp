@@ -96,7 +96,11 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     return result;
 }
 
-CWnd* CWnd::GetSafeOwner(CWnd* pParent) { return pParent && pParent->m_hWnd ? pParent : nullptr; }
+CWnd* CWnd::GetSafeOwner(CWnd* pParent) {
+    if (pParent && pParent->m_hWnd) return pParent;
+    QWidget* active = afx::detail::HaveWidgets() ? QApplication::activeWindow() : nullptr;
+    return active ? FromHandle(afx::detail::ToHandle(active)) : nullptr;
+}
 
 void CWnd::Attach(HWND hWnd, bool owned) {
     QWidget* widget = afx::detail::FromHandle(hWnd);

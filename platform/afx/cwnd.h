@@ -34,8 +34,8 @@ class CWnd {
     // For a control, the temporary CWnd is of the control's class (CComboBox, CEdit, CButton,
     // CListCtrl, CStatic), so GetDlgItem's answer may be cast to it.
     static CWnd* FromHandle(HWND hWnd);
-    // The window that owns a dialog made for pParent: pParent when it has a window, else none
-    // (the plug-in's framework has no main window of its own; such dialogs stand alone).
+    // The window that owns a dialog made for pParent: pParent when it has a window, else the
+    // window the user is working in (the application's active window), else none.
     static CWnd* GetSafeOwner(CWnd* pParent = nullptr);
 
     // Moves data between the members and the controls: toward the members when

@@ -15,7 +15,7 @@ END_MESSAGE_MAP()
 
 CDialog::~CDialog() { DestroyWindow(); }
 
-BOOL CDialog::CreateDialogWindow(UINT nIDTemplate, CWnd* pParentWnd) {
+BOOL CDialog::CreateDialogWindow(UINT nIDTemplate, CWnd* pOwner, bool centred) {
     if (m_hWnd || !afx::detail::HaveWidgets()) return FALSE;
     const DialogTemplate* dialogTemplate = FindDialogTemplate(nIDTemplate);
     if (!dialogTemplate) {
@@ -23,8 +23,8 @@ BOOL CDialog::CreateDialogWindow(UINT nIDTemplate, CWnd* pParentWnd) {
                      nIDTemplate);
         return FALSE;
     }
-    QWidget* owner = pParentWnd ? afx::detail::FromHandle(pParentWnd->m_hWnd) : nullptr;
-    WindowHost* window = afx::detail::CreateWindowFromTemplate(*dialogTemplate, owner);
+    QWidget* owner = pOwner ? afx::detail::FromHandle(pOwner->m_hWnd) : nullptr;
+    WindowHost* window = afx::detail::CreateWindowFromTemplate(*dialogTemplate, owner, centred);
     Attach(afx::detail::ToHandle(window), true);
     return TRUE;
 }
@@ -47,7 +47,7 @@ void CDialog::InitDialogWindow() {
 }
 
 int CDialog::DoModal() {
-    if (!CreateDialogWindow(m_nIDHelp, m_pParentWnd)) return -1;
+    if (!CreateDialogWindow(m_nIDHelp, GetSafeOwner(m_pParentWnd), true)) return -1;
     auto* window = dynamic_cast<WindowHost*>(afx::detail::FromHandle(m_hWnd));
     window->ended = false;
     m_nModalResult = -1;
@@ -61,7 +61,7 @@ int CDialog::DoModal() {
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
     m_nIDHelp = nIDTemplate;
     m_pParentWnd = pParentWnd;
-    if (!CreateDialogWindow(nIDTemplate, pParentWnd)) return FALSE;
+    if (!CreateDialogWindow(nIDTemplate, pParentWnd, false)) return FALSE;
     InitDialogWindow();
     const DialogTemplate* dialogTemplate = FindDialogTemplate(nIDTemplate);
     if (m_hWnd && dialogTemplate && (dialogTemplate->style & WS_VISIBLE)) ShowWindow(SW_SHOW);

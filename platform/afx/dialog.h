@@ -1,5 +1,6 @@
 // CDialog: a dialog window built from a registered template (afx/dialog_template.h), either
-// modal (DoModal runs its own loop until EndDialog) or modeless (Create, then ShowWindow).
+// modal (DoModal runs its own loop until EndDialog; the window is owned by the framework's safe
+// owner for its parent and opens centred on it) or modeless (Create, then ShowWindow).
 // Creating the window runs OnInitDialog, whose base writes the members into the controls.
 // The dialog's own commands: IDOK (the OK button, Enter, the default button) runs OnOK, which
 // reads the controls into the members and ends with IDOK; IDCANCEL (the Cancel button, Escape,
@@ -39,7 +40,7 @@ class CDialog : public CWnd {
     CWnd* m_pParentWnd;
 
   private:
-    BOOL CreateDialogWindow(UINT nIDTemplate, CWnd* pParentWnd);
+    BOOL CreateDialogWindow(UINT nIDTemplate, CWnd* pOwner, bool centred);
     void InitDialogWindow();
 
     int m_nModalResult = 0;

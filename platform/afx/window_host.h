@@ -95,8 +95,11 @@ bool IsDispatching(QWidget* widget);
 // a rectangle in pixels.
 QWidget* CreateControl(WindowHost* window, const ControlTemplate& control);
 QWidget* CreateControlInPixels(WindowHost* window, const ControlTemplate& control, QRect pixels);
-// Builds a framework window from a template; owner may be null.
-WindowHost* CreateWindowFromTemplate(const DialogTemplate& dialogTemplate, QWidget* owner);
+// Builds a framework window from a template; owner may be null. The window is centred on its
+// owner (else on the screen) when the template has DS_CENTER or centred is set; otherwise it
+// stands at the template's position from the owner's (else the screen's) top-left corner.
+WindowHost* CreateWindowFromTemplate(const DialogTemplate& dialogTemplate, QWidget* owner,
+                                     bool centred = false);
 
 // Shows every keyboard and mouse message of the window to its handler's PreTranslateMessage.
 void InstallMessageFilter(WindowHost* host);

@@ -15,6 +15,7 @@
 
 #include "afx/automation.h"
 #include "afx/window_host.h"
+#include "afx/window_presenters.h"
 #include "engine/file_waits.h"
 #include "engine/modes.h"
 #include "engine/run_state.h"
@@ -389,6 +390,45 @@ TEST_F(MainDialogTest, TabFollowsTheTemplateOrder) {
     }
     expected.push_back(expected.front());  // and round again
     EXPECT_EQ(visited, expected);
+}
+
+// Report Options and the folder picker are owned by the main dialog and open centred on it.
+TEST_F(MainDialogTest, ModalWindowsOpenCentredOnTheMainDialog) {
+    ASSERT_TRUE(afx::InstallWindowPresenters());
+    Open();
+    QWidget* main = afx::detail::FromHandle(window());
+    main->move(40, 30);
+    main->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), main);
+    struct Opened {
+        QWidget* owner = nullptr;
+        QPoint centre;
+    };
+    auto record = [](Opened& opened, int closeId) {
+        return [&opened, closeId](HWND w) {
+            QWidget* widget = afx::detail::FromHandle(w);
+            opened.owner = widget->parentWidget() ? widget->parentWidget()->window() : nullptr;
+            opened.centre = widget->frameGeometry().center();
+            if (closeId)
+                automation::PressButton(w, closeId);
+            else
+                automation::SendKey(w, VK_ESCAPE);
+        };
+    };
+    Opened reportOptions, picker;
+    automation::QueueWindowAction(record(reportOptions, 0));
+    automation::PressButton(window(), 1045);
+    main->activateWindow();  // as the desktop does when the modal window closes
+    QCoreApplication::processEvents();
+    automation::QueueWindowAction(record(picker, IDCANCEL));
+    automation::PressButton(window(), 1023);
+    afx::RemoveWindowPresenters();
+    const QPoint centre = main->frameGeometry().center();
+    for (const Opened* opened : {&reportOptions, &picker}) {
+        EXPECT_EQ(opened->owner, main);
+        EXPECT_LE((opened->centre - centre).manhattanLength(), 1);
+    }
 }
 
 TEST_F(MainDialogTest, Screenshot) {
