@@ -74,12 +74,14 @@ std::string pageRangeText(long long first, long long last) {
                          : "pages " + std::to_string(first + 1) + "-" + std::to_string(last + 1);
 }
 
-// Takes out the pages a failed copy added, so that the document is as it was.
+// Takes out the pages a failed copy added, so that the document is as it was. The last added
+// page goes first, so that no page is moved more than the pages that stay.
 void removeAddedPages(QPDF& target, InsertPosition position, size_t pagesBefore) {
     try {
         while (target.getAllPages().size() > pagesBefore) {
             const auto& pages = target.getAllPages();
-            target.removePage(position == InsertPosition::BeforeFirst ? pages.front()
+            const size_t added = pages.size() - pagesBefore;
+            target.removePage(position == InsertPosition::BeforeFirst ? pages[added - 1]
                                                                       : pages.back());
         }
     } catch (const std::exception&) {
@@ -303,8 +305,14 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
     std::map<int, QPDFObjectHandle> copies;  // source index -> copied page
     try {
         const std::vector<QPDFObjectHandle>& pages = source->impl_->pdf->getAllPages();
-        if (position == InsertPosition::BeforeFirst) {
-            for (long long i = to; i >= from; --i) target.addPage(pages[i], true);
+        if (position == InsertPosition::BeforeFirst && pagesBefore > 0) {
+            // In order before the page that was first: each insert at the front would move
+            // every page after it, which makes a long range quadratic.
+            const QPDFObjectHandle firstBefore = target.getAllPages().front();
+            for (long long i = from; i <= to; ++i) target.addPageAt(pages[i], true, firstBefore);
+            for (long long i = from; i <= to; ++i) copies[i] = target.getAllPages()[i - from];
+        } else if (position == InsertPosition::BeforeFirst) {
+            for (long long i = from; i <= to; ++i) target.addPage(pages[i], false);
             for (long long i = from; i <= to; ++i) copies[i] = target.getAllPages()[i - from];
         } else {
             for (long long i = from; i <= to; ++i) target.addPage(pages[i], false);
