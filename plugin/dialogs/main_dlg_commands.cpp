@@ -14,6 +14,7 @@
 #include "engine/folders.h"
 #include "engine/host_alerts.h"
 #include "engine/modes.h"
+#include "engine/output_naming.h"
 #include "engine/page_scan.h"
 #include "engine/parameter_file.h"
 #include "engine/run_driver.h"
@@ -109,6 +110,25 @@ bool CheckDesktopFolder(const CString& outputDir) {
     return false;
 }
 
+// The filename mode and the output folder that the run names its files with; false after the
+// message. A mode text that names no mode (typed into the combo box or read from a parameter
+// file) would name no file, and an empty output folder would put the files in the root folder.
+bool CheckNamingSettings(const CMainDlg& dlg) {
+    for (const char* mode : {dlg.EXTRACT.GetString(), static_cast<const char*>(g_szFilenameMode)}) {
+        if (FilenameModeOf(mode) < 0) {
+            const std::string message =
+                std::string("Unknown filename mode '") + mode + "', please choose a filename mode from the list";
+            AfxMessageBox(message.c_str(), MB_OK);
+            return false;
+        }
+    }
+    if (!dlg.SPLITTOSOURCE && dlg.OUTPUTDIR.IsEmpty()) {
+        AfxMessageBox("The output folder is empty (''), please choose a folder to save documents to", MB_OK);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CMainDlg::ApplyDesktopToken() {
@@ -145,6 +165,7 @@ void CMainDlg::OnOK() {
             MB_OK);
         return;
     }
+    if (!CheckNamingSettings(*this)) return;
     RunGuard running;
     ProcessFile(this, USECURRENT != 0);
 }

@@ -151,14 +151,14 @@ std::string BuildPath(const CString& folder, std::string prefix, std::string mid
     return folder.str() + separator + prefix + middle + postfix + ".pdf";
 }
 
+}  // namespace
+
 int FilenameModeOf(const char* text) {
     if (text[0] == '\0') return e_name_next_word;  // the table's empty entry
     for (std::size_t mode = 0; mode < kFilenameModeNames.size(); ++mode)
         if (std::strcmp(text, kFilenameModeNames[mode]) == 0) return static_cast<int>(mode);
     return -1;
 }
-
-}  // namespace
 
 std::string SourceTitle(const CString& filename, bool* hadSeparator) {
     std::string title = filename.str();

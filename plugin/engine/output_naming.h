@@ -8,6 +8,10 @@
 
 #include "afx/cstring.h"
 
+// The filename mode (FilenameMode) that a mode text names, by exact comparison; the empty text
+// names mode 0. -1 for a text that names no mode.
+int FilenameModeOf(const char* text);
+
 // The source title of a source path: the last ".pdf" (any case) that does not begin the text
 // removed with all after it, then only what follows the last "\" or "/". `hadSeparator` tells
 // whether a separator was found.

@@ -115,21 +115,21 @@ void Close(std::FILE*& file, const char* path, bool& shown) {
 
 }  // namespace
 
-bool FormReportPaths(const CMainDlg& dlg) {
+bool FormReportPaths(const CMainDlg& dlg, const char** tooLong) {
     const std::string filename = dlg.FILENAME.str();
-    bool fits = SetPath(g_szReportTxt, filename + "_report.txt");
-    fits = SetPath(g_szReportCsv, filename + "_report.csv") && fits;
+    std::string base = filename;
     if (g_reportOptions.REPORTOPTIONSOUTPUTFOLDER.IsEmpty())
         g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = GetTempFolder();
     const std::string folder = g_reportOptions.REPORTOPTIONSOUTPUTFOLDER.str();
-    if (!g_reportOptions.REPORTOPTIONSCURRENT && folder.size() > 1) {
-        const std::string base = folder + win::paths::Separator() + ReportTitle(filename);
-        fits = SetPath(g_szReportTxt, base + "_report.txt");
-        fits = SetPath(g_szReportCsv, base + "_report.csv") && fits;
-    }
-    if (!g_reportOptions.REPORTOPTIONSTXT) SetPath(g_szReportTxt, "nul");
-    if (!g_reportOptions.REPORTOPTIONSCSV) SetPath(g_szReportCsv, "nul");
-    return fits;
+    if (!g_reportOptions.REPORTOPTIONSCURRENT && folder.size() > 1)
+        base = folder + win::paths::Separator() + ReportTitle(filename);
+    // A report that is off goes to the null device: only the reports that are written must fit.
+    const bool txtFits =
+        SetPath(g_szReportTxt, g_reportOptions.REPORTOPTIONSTXT ? base + "_report.txt" : "nul");
+    const bool csvFits =
+        SetPath(g_szReportCsv, g_reportOptions.REPORTOPTIONSCSV ? base + "_report.csv" : "nul");
+    if (tooLong && !(txtFits && csvFits)) *tooLong = txtFits ? g_szReportCsv : g_szReportTxt;
+    return txtFits && csvFits;
 }
 
 bool CreateReports(const CMainDlg& dlg) {

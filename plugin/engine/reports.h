@@ -11,9 +11,10 @@
 class CMainDlg;
 
 // g_szReportTxt and g_szReportCsv from FILENAME and the report options; an empty report folder
-// setting becomes the temporary folder. False when a path does not fit its 255 bytes (the
-// paths then hold what fits, for the message).
-bool FormReportPaths(const CMainDlg& dlg);
+// setting becomes the temporary folder. False when the path of a report that is on does not fit
+// its 255 bytes (the paths then hold what fits, for the message); `tooLong` then names the
+// buffer of the first such report.
+bool FormReportPaths(const CMainDlg& dlg, const char** tooLong = nullptr);
 
 // Deletes the old text report (and its VirtualStore twin), creates both reports and writes their
 // title and source parts and the CSV column heads. On failure closes the processing status

@@ -103,8 +103,9 @@ void ProcessFile(CMainDlg* dlg, bool useCurrent) {
     if (useCurrent && !TakeSourceFromView(*dlg)) return;
     if (dlg->FILENAME.IsEmpty()) return;
 
-    if (!FormReportPaths(*dlg)) {
-        ReportCreationFailed(g_szReportTxt);
+    const char* tooLong = nullptr;
+    if (!FormReportPaths(*dlg, &tooLong)) {
+        ReportCreationFailed(tooLong);
         return;
     }
     lAquireType = GetAquireType(*dlg);

@@ -1,6 +1,7 @@
 // The run driver against the in-process host: a whole run on a file and on the document in
 // view, the outcome messages, the report question, automation and SPLITTOSOURCE.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -153,6 +154,28 @@ TEST_F(RunDriverTest, AnOutputNamedLikeTheSourceNeverReplacesIt) {
             host().views().CloseAll();
         }
     }
+}
+
+TEST_F(RunDriverTest, OnlyTheReportsThatAreWrittenMustFitTheirPaths) {
+    // A source path of 255 bytes: its report paths are longer.
+    const std::string deep = std::string(255 - 12 - scratch_.path().size(), 'd');
+    ASSERT_EQ(mkdir((scratch_ / deep).c_str(), 0755), 0);
+    qbfixtures::Spec spec;
+    spec.pages = {qbtest::PageWithLines({"account: Alpha"})};
+    dlg.FILENAME = WritePdf(deep + "/source.pdf", spec).c_str();
+    g_reportOptions.REPORTOPTIONSTXT = 0;
+    g_reportOptions.REPORTOPTIONSCSV = 0;
+    Process(false);
+    EXPECT_TRUE(PromptTexts().empty()) << PromptTexts()[0];
+    EXPECT_TRUE(FileExists((scratch_ / "extract_Alpha.pdf").c_str()));
+
+    // The CSV report alone is on: the message names its path, never the null device.
+    g_reportOptions.REPORTOPTIONSCSV = 1;
+    win::automation::ClearRecordedPrompts();
+    Process(false);
+    ASSERT_EQ(PromptTexts().size(), 1u);
+    const std::string prefix = "file error! can't write to report file: " + scratch_ / deep + "/source.pdf";
+    EXPECT_EQ(PromptTexts()[0].substr(0, prefix.size()), prefix) << PromptTexts()[0];
 }
 
 TEST_F(RunDriverTest, AReportThatCannotBeCreatedEndsTheRunBeforeTheScan) {

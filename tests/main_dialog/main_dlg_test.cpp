@@ -185,6 +185,40 @@ TEST_F(MainDialogTest, ProcessWithoutAFileSavesTheDefaultFileAndSaysWhy) {
     EXPECT_EQ(PromptTexts().back(), "Please open a document first or set it to use a filename");
 }
 
+TEST_F(MainDialogTest, ProcessRefusesAFilenameModeItDoesNotKnowAndAnEmptyOutputFolder) {
+    qbfixtures::Spec spec;
+    spec.pages = {qbtest::PageWithLines({"account: Alpha"})};
+    const std::string source = WritePdf("source.pdf", spec);
+    qbtest::WriteFileBytes(scratch_ / "Quirebreak.ini", "EXTRACT;Word as filename \r\n");
+    Open();  // the mode text comes from the file
+    automation::SetControlText(window(), 1015, source);
+    automation::SetControlText(window(), 1022, scratch_.path());
+    const std::string refusal =
+        "Unknown filename mode 'Word as filename', please choose a filename mode from the list";
+    ASSERT_TRUE(automation::PressButton(window(), IDOK));
+    EXPECT_EQ(PromptTexts(), std::vector<std::string>{refusal});
+
+    automation::SelectComboItem(window(), 1003, "Next word as filename");
+    automation::SetControlText(window(), 1003, "typed mode");  // the combo box is editable
+    automation::PressButton(window(), IDOK);
+    EXPECT_EQ(PromptTexts().back(),
+              "Unknown filename mode 'typed mode', please choose a filename mode from the list");
+
+    automation::SelectComboItem(window(), 1003, "Next word as filename");
+    automation::SetControlText(window(), 1022, "");
+    automation::PressButton(window(), IDOK);
+    EXPECT_EQ(PromptTexts().back(),
+              "The output folder is empty (''), please choose a folder to save documents to");
+    EXPECT_EQ(PromptTexts().size(), 3u) << "nothing was saved";
+    EXPECT_FALSE(FileExists((scratch_ / "extract_.pdf").c_str()));
+
+    // Splitting into the source's folder needs no output folder.
+    automation::SetCheck(window(), 1035, true);
+    automation::QueueMessageBoxAnswer(IDNO);
+    automation::PressButton(window(), IDOK);
+    EXPECT_TRUE(FileExists((scratch_ / "extract_Alpha.pdf").c_str()));
+}
+
 TEST_F(MainDialogTest, ProcessSplitsTheFileAndOffersTheReport) {
     qbfixtures::Spec spec;
     spec.pages = {qbtest::PageWithLines({"account: Alpha"}), qbtest::PageWithLines({"more"}),
