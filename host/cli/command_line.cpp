@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace qbviewer::cli {
@@ -14,6 +15,10 @@ std::string Unreadable(const std::string& path) {
     if (S_ISDIR(info.st_mode)) return "it is a folder";
     std::ifstream file(path, std::ios::binary);
     return file.is_open() ? "" : "it cannot be read";
+}
+
+std::string Absolute(const std::string& path) {
+    return path.empty() ? path : std::filesystem::absolute(path).lexically_normal().string();
 }
 
 bool ParsePage(const std::string& text, int& page) {
@@ -29,11 +34,15 @@ bool ParsePage(const std::string& text, int& page) {
 
 std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string>& args) {
     Options options;
-    // --help wins over everything else on the line.
+    // --help and --version win over everything else on the line.
     for (const std::string& arg : args) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            return options;
+        }
+        if (arg == "--version") {
+            options.version = true;
             return options;
         }
     }
@@ -90,6 +99,9 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
                 error = UsageError{"--answer takes yes or no, not '" + text + "'"};
             }
             options.answerYes = text == "yes";
+        } else if (arg == "--defaults") {
+            error = flag();
+            options.defaults = true;
         } else if (arg == "--plugins") {
             error = value(options.pluginDir);
         } else if (arg == "--") {
@@ -112,6 +124,9 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
     if (sourceGiven && options.action != Action::Process) {
         return UsageError{"--source belongs to --process"};
     }
+    if (options.defaults && options.action == Action::View) {
+        return UsageError{"--defaults belongs to --process or --positions"};
+    }
     if (pageGiven && options.action != Action::Positions) {
         return UsageError{"--page belongs to --positions"};
     }
@@ -121,10 +136,24 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
     if (options.action == Action::Positions && options.files.empty()) {
         return UsageError{"--positions needs a FILE to open"};
     }
+    options.parameters = Absolute(options.parameters);
+    options.source = Absolute(options.source);
+    for (std::string& file : options.files) file = Absolute(file);
     if (options.action == Action::Process) {
         if (std::string why = Unreadable(options.parameters); !why.empty()) {
             return UsageError{"cannot read the parameter file '" + options.parameters +
                               "': " + why};
+        }
+        if (options.parameters.size() > kLongestParameterPath) {
+            return UsageError{"the parameter file's path is longer than " +
+                              std::to_string(kLongestParameterPath) +
+                              " bytes, which \"&Load Setup\" cannot take: '" + options.parameters +
+                              "'"};
+        }
+        if (!options.source.empty()) {
+            if (std::string why = Unreadable(options.source); !why.empty()) {
+                return UsageError{"cannot read the source file '" + options.source + "': " + why};
+            }
         }
     }
     for (const std::string& file : options.files) {
@@ -144,10 +173,14 @@ std::string UsageText(const std::string& defaultPluginDir) {
            "  --headless            run without a screen (Qt's offscreen platform); without\n"
            "                        --process or --positions the files are only opened\n"
            "  --process PARAMS      run the plug-in's main command, load PARAMS (a .qbrk file)\n"
-           "                        through \"&Load Setup\", press \"Process\", then \"Cancel\"\n"
+           "                        through \"&Load Setup\", press \"Process\", then \"Cancel\";\n"
+           "                        keys that PARAMS leaves out keep the last saved settings\n"
            "  --source FILE.pdf     with --process: split this file (\"Filename:\", with\n"
            "                        \"Use current open PDF document\" off); without it the first\n"
            "                        FILE is the document in view and \"Use current\" is on\n"
+           "  --defaults            with --process or --positions: start from the first-start\n"
+           "                        settings instead of the last saved ones; the user's\n"
+           "                        Quirebreak.ini is neither read nor written\n"
            "  --positions           open the first FILE, show page N and press\n"
            "                        \"View Current Page h,v\" (the word positions file)\n"
            "  --page N              with --positions: the page, from 1 (default 1)\n"
@@ -157,6 +190,9 @@ std::string UsageText(const std::string& defaultPluginDir) {
            "                        " +
            defaultPluginDir +
            ")\n"
+           "  --version             the version (" +
+           std::string(kVersionText) +
+           ")\n"
            "  --help                this text\n"
            "\n"
            "With --process or --positions every message and question is printed on stderr as\n"
@@ -165,10 +201,13 @@ std::string UsageText(const std::string& defaultPluginDir) {
            "is opened), and the processing progress as \"progress: ...\".\n"
            "\n"
            "Exit status (the first that applies):\n"
-           "  3  usage error (nothing was started)\n"
+           "  5  the process crashed or a sanitizer stopped it\n"
+           "  3  usage error: a bad option, a PARAMS, --source or FILE that cannot be read, a\n"
+           "     PARAMS path longer than 255 bytes (nothing was started)\n"
            "  2  a message containing \"Abort!!\", \"file error!\" or \"Can't open\" was shown,\n"
            "     or a FILE could not be opened\n"
-           "  4  the e-mail phase counted errors\n"
+           "  4  the e-mail phase counted errors, or a message could not be handed over and\n"
+           "     the phase ended early\n"
            "  1  --process saved no output file (or the main dialog could not be driven)\n"
            "  0  otherwise\n";
 }

@@ -1,9 +1,11 @@
 // The qbviewer command line: what it asks for and whether it makes sense, before anything
-// starts. Parsing never touches the host or Qt; files named on the line are checked for being
-// readable here, so that a bad name is a usage error (exit status 3) and nothing has run.
+// starts. Parsing never touches the host or Qt; files named on the line are made absolute and
+// checked for being readable here (the parameter file also for fitting the plug-in's file
+// dialog), so that a bad name is a usage error (exit status 3) and nothing has run.
 // Used by qbviewer's main program (host/cli/main.cpp).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -17,8 +19,16 @@ enum class Action {
     Positions,  // --positions: write the word positions of one page
 };
 
+// What --version prints.
+inline constexpr const char* kVersionText = "Quirebreak v4.02";
+
+// The longest parameter file path that "&Load Setup" takes: its file dialog's buffer holds 256
+// bytes with the terminating NUL.
+inline constexpr std::size_t kLongestParameterPath = 255;
+
 struct Options {
     bool help = false;
+    bool version = false;
     bool headless = false;
     Action action = Action::View;
     std::vector<std::string> files;
@@ -27,6 +37,8 @@ struct Options {
     int page = 1;            // --page N (1-based) of --positions
     bool answerYes = false;  // --answer yes|no
     std::string pluginDir;   // --plugins DIR; empty: QB_PLUGIN_DIR, else the built-in folder
+    bool defaults = false;   // --defaults: start from the first-start settings, in a private
+                             // install folder, leaving the user's Quirebreak.ini alone
 };
 
 struct UsageError {

@@ -10,9 +10,12 @@
 #include <memory>
 #include <variant>
 
+#include "afx/automation.h"
 #include "afx/window_presenters.h"
 #include "cli/answer_policy.h"
 #include "cli/command_line.h"
+#include "cli/crash_status.h"
+#include "cli/defaults_run.h"
 #include "cli/plugin_driver.h"
 #include "cli/progress_printer.h"
 #include "cli/registration.h"
@@ -21,6 +24,7 @@
 #include "ui/alert_boxes.h"
 #include "ui/viewer_window.h"
 #include "win/shell_execute.h"
+#include "win/temp_folder.h"
 #include "win/ui_automation.h"
 
 namespace {
@@ -50,18 +54,34 @@ std::string PluginModule(const std::string& folder) {
     return found.empty() ? "" : found.front();
 }
 
-std::string Absolute(const std::string& path) {
-    return path.empty() ? path : fs::absolute(path).lexically_normal().string();
-}
-
 void PrintOpenRequest(const win::shell::OpenRequest& request) {
     std::fprintf(stderr, "open: %s\n", request.file.c_str());
     std::fflush(stderr);
 }
 
+// Qt wants a runtime folder of the user's own and warns on stderr when XDG_RUNTIME_DIR names
+// none; without one the process gets a private folder in the user's cache folder.
+void EnsureRuntimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0') return;
+    const std::string folder = win::folders::UserCache() + "/quirebreak/runtime";
+    if (win::folders::EnsurePrivateFolder(folder)) setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
 int Run(Options options, int argc, char** argv) {
     const bool automated = options.action != Action::View;
     if (options.headless) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    EnsureRuntimeFolder();
+    const std::string pluginFolder = PluginFolder(options);
+    DefaultsRun defaults;
+    if (options.defaults) {
+        if (std::string error = defaults.Start(PluginModule(pluginFolder)); !error.empty()) {
+            std::fprintf(stderr, "qbviewer: %s\n", error.c_str());
+            return kExitUsage;
+        }
+    } else if (std::string error = RegisterPlugin(PluginModule(pluginFolder)); !error.empty()) {
+        std::fprintf(stderr, "qbviewer: registering the plug-in: %s\n", error.c_str());
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("qbviewer");
     QApplication::setQuitOnLastWindowClosed(false);
@@ -83,10 +103,6 @@ int Run(Options options, int argc, char** argv) {
         host.options().mainWindow = window.get();
     }
 
-    const std::string pluginFolder = PluginFolder(options);
-    if (std::string error = RegisterPlugin(PluginModule(pluginFolder)); !error.empty()) {
-        std::fprintf(stderr, "qbviewer: registering the plug-in: %s\n", error.c_str());
-    }
     if (host.plugins().LoadFolder(pluginFolder).empty()) {
         std::fprintf(stderr, "qbviewer: no plug-in loaded from %s\n", pluginFolder.c_str());
     }
@@ -141,6 +157,10 @@ int Run(Options options, int argc, char** argv) {
         std::fprintf(stderr, "qbviewer: %s\n", error.c_str());
         facts.notDriven = true;
     }
+    // The e-mail status window outlives its phase only when a message's failure ended the
+    // phase before its end.
+    facts.mailPhaseCutShort =
+        afx::automation::FindWindowByTemplate(kEmailStatusTemplate) != nullptr;
     facts.savedFiles = saves.count();
     for (const auto& prompt : win::automation::RecordedPrompts()) {
         using win::automation::PromptKind;
@@ -156,6 +176,7 @@ int Run(Options options, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallCrashStatus();
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = ParseCommandLine(args);
     if (auto* usage = std::get_if<UsageError>(&parsed)) {
@@ -167,8 +188,9 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(QB_DEFAULT_PLUGIN_DIR).c_str(), stdout);
         return kExitOk;
     }
-    options.parameters = Absolute(options.parameters);
-    options.source = Absolute(options.source);
-    for (std::string& file : options.files) file = Absolute(file);
+    if (options.version) {
+        std::printf("%s\n", kVersionText);
+        return kExitOk;
+    }
     return Run(std::move(options), argc, argv);
 }

@@ -98,7 +98,11 @@ std::string EnsureHelpFile(const std::string& path) {
 std::string InstallFolder() { return win::folders::UserData() + "/quirebreak"; }
 
 std::string RegisterPlugin(const std::string& module) {
-    const std::string folder = InstallFolder();
+    return RegisterPlugin(module, InstallFolder(), win::folders::UserData());
+}
+
+std::string RegisterPlugin(const std::string& module, const std::string& folder,
+                           const std::string& localAppData) {
     if (!win::folders::EnsureFolder(folder, 0755)) {
         return "cannot create the install folder " + folder + ": " + std::strerror(errno);
     }
@@ -114,7 +118,7 @@ std::string RegisterPlugin(const std::string& module) {
         return error;
     }
     return EnsureValue(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", kShellFoldersKey, kLocalAppDataValue,
-                       win::folders::UserData(), Rewrite::UnlessOwn);
+                       localAppData, Rewrite::UnlessOwn);
 }
 
 }  // namespace qbviewer::cli

@@ -25,5 +25,8 @@ std::string InstallFolder();
 // Registers the plug-in whose module is `module` (may be empty when none was found: the link is
 // then left as it is). Answers "" on success, else what failed and with which file or key.
 std::string RegisterPlugin(const std::string& module);
+// The same into the given install folder, with `localAppData` as the "Local AppData" value.
+std::string RegisterPlugin(const std::string& module, const std::string& folder,
+                           const std::string& localAppData);
 
 }  // namespace qbviewer::cli

@@ -30,14 +30,19 @@ bool CountsMailErrors(const std::string& text) {
     return false;
 }
 
+// The text of the dispatch error that a refused message raises; it ends the e-mail phase.
+bool EndsMailPhase(const std::string& text) {
+    return text.starts_with("The message was not sent: ");
+}
+
 }  // namespace
 
 int ExitStatus(const RunFacts& facts) {
     bool failure = facts.fileNotOpened;
-    bool mailErrors = false;
+    bool mailErrors = facts.mailPhaseCutShort;
     for (const std::string& text : facts.shownTexts) {
         failure = failure || ShowsFailure(text);
-        mailErrors = mailErrors || CountsMailErrors(text);
+        mailErrors = mailErrors || CountsMailErrors(text) || EndsMailPhase(text);
     }
     if (failure) return kExitFailure;
     if (mailErrors) return kExitMailErrors;

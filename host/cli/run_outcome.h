@@ -21,6 +21,10 @@ inline constexpr int kExitNoOutput = 1;
 inline constexpr int kExitFailure = 2;
 inline constexpr int kExitUsage = 3;
 inline constexpr int kExitMailErrors = 4;
+// 5, a crash, is cli/crash_status.h's.
+
+// The e-mail status window (template 140), which a phase that ends early leaves on screen.
+inline constexpr unsigned kEmailStatusTemplate = 140;
 
 struct RunFacts {
     std::vector<std::string> shownTexts;  // every message box and alert, in order
@@ -28,10 +32,13 @@ struct RunFacts {
     bool outputExpected = false;          // --process: saving nothing is a failure
     bool notDriven = false;               // the main dialog could not be run
     int savedFiles = 0;
+    bool mailPhaseCutShort = false;  // the e-mail status window was left on screen
 };
 
 // The first that applies: 2 a text with "Abort!!", "file error!" or "Can't open" was shown
-// (or a FILE did not open); 4 the e-mail phase's closing message counted errors; 1 nothing was
+// (or a FILE did not open); 4 the e-mail phase's closing message counted errors, or the phase
+// ended early (its window was left on screen, or the mail program refused a message: "The
+// message was not sent: ...", which ends the phase of an automation run too); 1 nothing was
 // saved where output was expected, or the dialog could not be run; 0 otherwise. (3, the usage
 // error, is decided before anything runs.)
 int ExitStatus(const RunFacts& facts);

@@ -2,6 +2,8 @@
 // attached, to the address on its own pages, at a local SMTP server over STARTTLS with AUTH, and
 // the e-mail log holds one OK line per message.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <QJsonArray>
 #include <cstdio>
@@ -33,14 +35,17 @@ TEST(MailRun, EveryStatementGoesToTheAddressOnItsOwnPages) {
         "FINDSTRING;STATEMENT \r\nPREFIXFILENAME;st_ \r\nOUTPUTDIR;" + home / "out" +
             " \r\nREPORTOPTIONSCURRENT;1 \r\nEMAILENABLE;1 \r\nEMAILSMTP;tls:127.0.0.1:" +
             std::to_string(server.port()) +
-            " \r\nEMAILLOGIN;billing \r\nEMAILPASSWORD;s3cret \r\nEMAILFROM;billing@example.com \r\n"
-            "EMAILMATCHHORIZ;40 \r\nEMAILMATCHHORIZTO;60 \r\n"  // the address alone, not the words after it
-            "EMAILSUBJECT;Your statement \r\nEMAILLOGFILE;" + home / "emails_log.txt" + " \r\n");
-    const std::string command = "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" +
-                                home.path() + "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" +
-                                home.path() + "' QB_SMTP_CA_FILE='" + certificate.cert + "' '" +
-                                std::getenv("QB_BINARY_DIR") +
-                                "/bin/qbviewer' --headless --process mail.qbrk --source statements.pdf 2>&1";
+            " \r\nEMAILLOGIN;billing \r\nEMAILPASSWORD;s3cret \r\nEMAILFROM;billing@example.com "
+            "\r\n"
+            "EMAILMATCHHORIZ;40 \r\nEMAILMATCHHORIZTO;60 \r\n"  // the address alone, not the words
+                                                                // after it
+            "EMAILSUBJECT;Your statement \r\nEMAILLOGFILE;" +
+            home / "emails_log.txt" + " \r\n");
+    const std::string command =
+        "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" + home.path() +
+        "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" + home.path() +
+        "' QB_SMTP_CA_FILE='" + certificate.cert + "' '" + std::getenv("QB_BINARY_DIR") +
+        "/bin/qbviewer' --headless --process mail.qbrk --source statements.pdf 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -66,6 +71,34 @@ TEST(MailRun, EveryStatementGoesToTheAddressOnItsOwnPages) {
     for (std::size_t at = 0; (at = log.find("OK", at)) != std::string::npos; ++at) ++ok;
     EXPECT_EQ(ok, 3) << log;
     EXPECT_EQ(log.find("s3cret"), std::string::npos);
+}
+
+// A message that the mail program refuses ends the e-mail phase at once, with the later
+// messages not sent: the run ends with the e-mail status, not as a success.
+TEST(MailRun, AMessageTheMailProgramRefusesEndsThePhaseWithTheMailStatus) {
+    qbtest::ScratchDir home;
+    qbfixtures::writePdf(qbfixtures::batch(4), home / "statements.pdf");
+    qbtest::WriteFileBytes(home / "sendmail",
+                           "#!/bin/sh\ncat >/dev/null\necho 'mailbox full' >&2\nexit 75\n");
+    chmod((home / "sendmail").c_str(), 0755);
+    qbtest::WriteFileBytes(home / "mail.qbrk",
+                           "FINDSTRING;STATEMENT \r\nOUTPUTDIR;" + home / "out" +
+                               " \r\nREPORTOPTIONSCURRENT;1 \r\nEMAILENABLE;1 \r\nUSEOUTLOOK;1 \r\n"
+                               "EMAILFROM;billing@example.com \r\n");
+    const std::string command =
+        "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" + home.path() +
+        "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" + home.path() +
+        "' QB_SENDMAIL='" + home / "sendmail" + "' '" + std::getenv("QB_BINARY_DIR") +
+        "/bin/qbviewer' --headless --process mail.qbrk --source statements.pdf 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 4) << output;
+    EXPECT_NE(output.find("alert: The message was not sent: "), std::string::npos) << output;
+    EXPECT_EQ(output.find("Emails sent ok"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "file_bytes.h"
@@ -22,9 +23,10 @@ struct ViewerRun {
 
 // Runs qbviewer with the arguments (already quoted for the shell) in the scratch HOME.
 ViewerRun Qbviewer(const qbtest::ScratchDir& home, const std::string& arguments) {
-    const std::string command = "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" +
-                                home.path() + "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" + home.path() + "' '" +
-                                std::getenv("QB_BINARY_DIR") + "/bin/qbviewer' " + arguments + " 2>&1";
+    const std::string command =
+        "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" + home.path() +
+        "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" + home.path() + "' '" +
+        std::getenv("QB_BINARY_DIR") + "/bin/qbviewer' " + arguments + " 2>&1";
     ViewerRun run;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -38,8 +40,8 @@ TEST(SplitRun, ABatchOfStatementsBecomesOneFilePerStatementWithItsReport) {
     qbtest::ScratchDir home;
     qbfixtures::writePdf(qbfixtures::batch(12), home / "statements.pdf");
     qbtest::WriteFileBytes(home / "split.qbrk",
-                           "FINDSTRING;STATEMENT \r\nPREFIXFILENAME;st_ \r\nOUTPUTDIR;" + home / "out" +
-                               " \r\nREPORTOPTIONSCURRENT;1 \r\n");
+                           "FINDSTRING;STATEMENT \r\nPREFIXFILENAME;st_ \r\nOUTPUTDIR;" +
+                               home / "out" + " \r\nREPORTOPTIONSCURRENT;1 \r\n");
     const ViewerRun run = Qbviewer(home, "--headless --process split.qbrk --source statements.pdf");
     ASSERT_EQ(run.status, 0) << run.output;
     for (int n = 1; n <= 6; ++n) {
@@ -49,15 +51,56 @@ TEST(SplitRun, ABatchOfStatementsBecomesOneFilePerStatementWithItsReport) {
     }
     const std::string report = qbtest::ReadFileBytes(home / "statements.pdf_report.txt");
     EXPECT_NE(report.find("\t6 PDF file(s)\r\n"), std::string::npos) << report;
-    EXPECT_NE(run.output.find("alert: Done! - 6 PDF file(s) output"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("alert: Done! - 6 PDF file(s) output"), std::string::npos)
+        << run.output;
 }
 
 TEST(SplitRun, NoMatchExitsWithOneAndAMissingParameterFileIsAUsageError) {
     qbtest::ScratchDir home;
     qbfixtures::writePdf(qbfixtures::batch(2), home / "statements.pdf");
-    qbtest::WriteFileBytes(home / "split.qbrk", "FINDSTRING;NOWHERE \r\nOUTPUTDIR;" + home / "out" + " \r\n");
+    qbtest::WriteFileBytes(home / "split.qbrk",
+                           "FINDSTRING;NOWHERE \r\nOUTPUTDIR;" + home / "out" + " \r\n");
     EXPECT_EQ(Qbviewer(home, "--headless --process split.qbrk --source statements.pdf").status, 1);
-    EXPECT_EQ(Qbviewer(home, "--headless --process missing.qbrk --source statements.pdf").status, 3);
+    EXPECT_EQ(Qbviewer(home, "--headless --process missing.qbrk --source statements.pdf").status,
+              3);
+}
+
+int CountFiles(const std::string& folder) {
+    std::error_code error;
+    int count = 0;
+    for (auto it = std::filesystem::directory_iterator(folder, error);
+         !error && it != std::filesystem::directory_iterator(); ++it) {
+        ++count;
+    }
+    return count;
+}
+
+// Keys that a parameter file leaves out come from the last saved settings, unless --defaults
+// starts from the first-start settings; --defaults neither reads nor writes Quirebreak.ini.
+TEST(SplitRun, DefaultsStartFromTheFirstStartSettingsAndLeaveTheSavedOnesAlone) {
+    qbtest::ScratchDir home;
+    qbfixtures::writePdf(qbfixtures::batch(12), home / "statements.pdf");
+    const std::string common = "FINDSTRING;STATEMENT \r\nREPORTOPTIONSCURRENT;1 \r\n";
+    qbtest::WriteFileBytes(home / "late.qbrk",
+                           common + "STARTFROMPAGE;7 \r\nOUTPUTDIR;" + home / "late" + " \r\n");
+    qbtest::WriteFileBytes(home / "saved.qbrk", common + "OUTPUTDIR;" + home / "saved" + " \r\n");
+    qbtest::WriteFileBytes(home / "fresh.qbrk", common + "OUTPUTDIR;" + home / "fresh" + " \r\n");
+    const std::string arguments = " --source statements.pdf";
+
+    ASSERT_EQ(Qbviewer(home, "--headless --process late.qbrk" + arguments).status, 0);
+    EXPECT_EQ(CountFiles(home / "late"), 3);
+    const std::string ini = home / "data/quirebreak/Quirebreak.ini";
+    const std::string saved = qbtest::ReadFileBytes(ini);
+    ASSERT_NE(saved.find("STARTFROMPAGE;7 \r\n"), std::string::npos) << saved;
+
+    const ViewerRun fresh =
+        Qbviewer(home, "--headless --defaults --process fresh.qbrk" + arguments);
+    ASSERT_EQ(fresh.status, 0) << fresh.output;
+    EXPECT_EQ(CountFiles(home / "fresh"), 6);
+    EXPECT_EQ(qbtest::ReadFileBytes(ini), saved);
+
+    ASSERT_EQ(Qbviewer(home, "--headless --process saved.qbrk" + arguments).status, 0);
+    EXPECT_EQ(CountFiles(home / "saved"), 3);
 }
 
 TEST(SplitRun, ThePositionsPassWritesTheWordsOfThePage) {
@@ -65,7 +108,8 @@ TEST(SplitRun, ThePositionsPassWritesTheWordsOfThePage) {
     qbfixtures::writePdf(qbfixtures::batch(2), home / "statements.pdf");
     const ViewerRun run = Qbviewer(home, "--headless --positions --page 1 statements.pdf");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("open: " + home / "page_positions.txt"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("open: " + home / "page_positions.txt"), std::string::npos)
+        << run.output;
     const std::string positions = qbtest::ReadFileBytes(home / "page_positions.txt");
     EXPECT_NE(positions.find("STATEMENT           \t50 \t750\r\n"), std::string::npos) << positions;
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "cli/answer_policy.h"
@@ -59,11 +60,40 @@ TEST_F(CommandLineTest, UsageErrorsNameWhatIsWrong) {
         {{"--headless=1"}, "--headless takes no value"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"/no/such.pdf"}, "cannot read '/no/such.pdf': no such file"},
+        {{"--process", "P", "--source", "/no/such.pdf"},
+         "cannot read the source file '/no/such.pdf': no such file"},
+        {{"--defaults", "F"}, "--defaults belongs to --process or --positions"},
     };
     for (const Case& c : cases) {
         auto parsed = Parse(c.args);
         ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.message;
         EXPECT_EQ(std::get<UsageError>(parsed).message, c.message);
+    }
+}
+
+// "&Load Setup" takes a path of at most 255 bytes: a longer one would leave the last saved
+// settings in place, so it is refused before anything starts.
+TEST_F(CommandLineTest, AParameterPathLongerThanLoadSetupTakesIsAUsageError) {
+    std::string folder = scratch_.path();
+    while (folder.size() < 240) {
+        folder += "/" + std::string(20, 'd');
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+    }
+    for (std::size_t length : {kLongestParameterPath, kLongestParameterPath + 1}) {
+        const std::string path =
+            folder + "/" + std::string(length - folder.size() - 6, 'p') + ".qbrk";
+        ASSERT_EQ(path.size(), length);
+        std::ofstream(path) << "NOTE;x\n";
+        auto parsed = Parse({"--process", path, "F"});
+        if (length == kLongestParameterPath) {
+            EXPECT_TRUE(std::holds_alternative<Options>(parsed));
+        } else {
+            ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+            EXPECT_EQ(std::get<UsageError>(parsed).message,
+                      "the parameter file's path is longer than 255 bytes, which \"&Load "
+                      "Setup\" cannot take: '" +
+                          path + "'");
+        }
     }
 }
 
@@ -87,6 +117,17 @@ TEST_F(CommandLineTest, ValidLinesGiveTheirAction) {
     EXPECT_EQ(view.action, Action::View);
     EXPECT_EQ(view.files.size(), 2u);
     EXPECT_TRUE(std::get<Options>(Parse({"--help", "--process"})).help);
+    EXPECT_TRUE(std::get<Options>(Parse({"--process", "--version"})).version);
+    EXPECT_TRUE(std::get<Options>(Parse({"--defaults", "--process", "P", "F"})).defaults);
+
+    // Names are made absolute against the current folder.
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(scratch_.path());
+    auto relative = Parse({"--process", "./set.qbrk", "--source", "in.pdf"});
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(std::holds_alternative<Options>(relative));
+    EXPECT_EQ(std::get<Options>(relative).parameters, params_);
+    EXPECT_EQ(std::get<Options>(relative).source, pdf_);
 }
 
 TEST(AnswerPolicyTest, AlertTextOnOneLineAndMessageBoxAnswers) {
@@ -122,6 +163,9 @@ TEST(ExitStatusTest, FirstRuleThatAppliesWins) {
         {{{}, true, false, false, 0}, kExitFailure},
         {{{"(2) Emails sent ok: 1, errors: 1"}, false, true, false, 0}, kExitMailErrors},
         {{{"(2) Emails sent ok: 2, errors: 0"}, false, true, false, 0}, kExitNoOutput},
+        {{{"The message was not sent: recipient refused"}, false, true, false, 2}, kExitMailErrors},
+        {{{}, false, true, false, 2, true}, kExitMailErrors},
+        {{{"Abort!! Error message: x"}, false, true, false, 2, true}, kExitFailure},
         {{{"Done! - 2 PDF file(s) output"}, false, true, false, 2}, kExitOk},
         {{{}, false, true, true, 2}, kExitNoOutput},
         {{{}, false, false, false, 0}, kExitOk},

@@ -3,9 +3,11 @@
 // "Process", "Cancel", "View Current Page h,v", "Use current open PDF document", "Filename:").
 // "&Load Setup" reads a script, one step a line ("STEP;argument"); "Process" runs it: notes,
 // questions, message boxes, saves, shell opens, the e-mail list (133) and the status window
-// (107) and another modal dialog (120). It reports what it sees through AVAlertNote, which the
-// command line prints. Built with hidden visibility; exports only PlugInMain.
+// (107) and another modal dialog (120), and a crash. It reports what it sees through AVAlertNote,
+// which the command line prints. Built with hidden visibility; exports only PlugInMain.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -215,6 +217,9 @@ class CScenarioDlg : public CDialog {
             } else if (step == "MODAL") {
                 CDialog other(120);
                 Note("modal " + std::to_string(other.DoModal()));
+            } else if (step == "CRASH") {
+                if (argument == "abort") std::abort();
+                std::raise(SIGSEGV);
             } else if (step == "PROGRESS") {
                 Progress(argument);
             } else if (step == "INSTALL") {

@@ -32,7 +32,8 @@ QbviewerRun RunQbviewer(const std::string& home, const std::vector<std::string>&
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;
         for (const char* drop : {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "QB_REGISTRY_FILE=",
-                                 "QB_PLUGIN_DIR=", "QT_QPA_PLATFORM=", "QB_REGISTRY_DEFAULTS="}) {
+                                 "QB_PLUGIN_DIR=", "QT_QPA_PLATFORM=", "QB_REGISTRY_DEFAULTS=",
+                                 "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=", "TMPDIR="}) {
             if (entry.starts_with(drop)) entry.clear();
         }
         if (!entry.empty()) env.push_back(entry);

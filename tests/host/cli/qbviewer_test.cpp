@@ -74,6 +74,45 @@ TEST_F(QbviewerTest, FirstStartRegistersThePluginForItsUser) {
     EXPECT_TRUE(Exists(home_ + "/.local/share/quirebreak/Quirebreak.chm"));
 }
 
+// --defaults registers the plug-in into a private folder of the run's own, which is gone
+// afterwards; the user's registry and install folder are not touched.
+TEST_F(QbviewerTest, DefaultsRunInAnInstallFolderOfItsOwn) {
+    auto run = RunQbviewer(home_, {"--headless", "--defaults", "--process", Script("INSTALL\n"),
+                                   scratch_ / "two.pdf"});
+    const auto alerts = run.Lines("alert: ");
+    ASSERT_EQ(alerts.size(), 3u) << run.err;
+    const std::string prefix = "installed " + home_ + "/.cache/quirebreak/tmp/qbviewer-defaults-";
+    EXPECT_EQ(alerts[1].rfind(prefix, 0), 0u) << alerts[1];
+    EXPECT_TRUE(alerts[1].ends_with("/quirebreak/Quirebreak.api")) << alerts[1];
+    EXPECT_FALSE(Exists(alerts[1].substr(10))) << "the run's folder is left behind";
+    EXPECT_FALSE(Exists(home_ + "/.config/quirebreak/registry"));
+    EXPECT_FALSE(Exists(home_ + "/.local/share/quirebreak"));
+}
+
+// A crash has a status of its own; --version prints the version; a run prints nothing about
+// Qt's runtime folder; a file that does not open is named once.
+TEST_F(QbviewerTest, CrashVersionAndQuietOutput) {
+    for (const char* how : {"abort", "segv"}) {
+        auto crash =
+            RunQbviewer(home_, {"--headless", "--process",
+                                Script(std::string("CRASH;") + how + "\n"), scratch_ / "two.pdf"});
+        EXPECT_EQ(crash.status, 5) << how << crash.err;
+    }
+    auto version = RunQbviewer(home_, {"--version"});
+    EXPECT_EQ(version.out, "Quirebreak v4.02\n");
+    EXPECT_EQ(version.status, 0);
+
+    std::ofstream(scratch_ / "broken.pdf") << "not a pdf";
+    auto broken = RunQbviewer(
+        home_, {"--headless", "--process", Script("NOTE;x\n"), scratch_ / "broken.pdf"});
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_EQ(broken.err.find("QStandardPaths"), std::string::npos) << broken.err;
+    const std::string line = "qbviewer: cannot open " + scratch_ / "broken.pdf" + ": ";
+    ASSERT_EQ(broken.err.rfind(line, 0), 0u) << broken.err;
+    EXPECT_EQ(broken.err.find(scratch_ / "broken.pdf", line.size()), std::string::npos)
+        << broken.err;
+}
+
 TEST_F(QbviewerTest, AnswersByPolicyAndPrintsAlertsOpensAndProgress) {
     std::string steps =
         "NOTE;first line\\nsecond line\nASK;Show next highlight\nBOX;Overwrite?\n"

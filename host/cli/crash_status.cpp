@@ -1,0 +1,49 @@
+#include "cli/crash_status.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <initializer_list>
+
+// The sanitizers' own exit status after a report (they read these hooks at start-up; the
+// environment's ASAN_OPTIONS and UBSAN_OPTIONS still win for anything they set).
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+    return "exitcode=5";
+}
+extern "C" __attribute__((visibility("default"), used)) const char* __ubsan_default_options() {
+    return "exitcode=5";
+}
+
+namespace qbviewer::cli {
+namespace {
+
+void OnFatalSignal(int signal) {
+    // Only async-signal-safe calls here.
+    const char* name = signal == SIGSEGV   ? "segmentation fault"
+                       : signal == SIGABRT ? "abort"
+                       : signal == SIGBUS  ? "bus error"
+                       : signal == SIGFPE  ? "arithmetic error"
+                                           : "illegal instruction";
+    const char head[] = "qbviewer: crashed: ";
+    ssize_t ignored = write(STDERR_FILENO, head, sizeof head - 1);
+    ignored = write(STDERR_FILENO, name, std::strlen(name));
+    ignored = write(STDERR_FILENO, "\n", 1);
+    (void)ignored;
+    _exit(kExitCrash);
+}
+
+}  // namespace
+
+void InstallCrashStatus() {
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = &OnFatalSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+}  // namespace qbviewer::cli
