@@ -1,6 +1,7 @@
 #include "engine/page_extraction.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -58,6 +59,16 @@ int FirstPageToCopy(const char* outFile, int first, bool appending) {
     return extendsEarlierOutput ? std::max(first, g_lastOutEndPage + 1) : first;
 }
 
+// The range's first page: its start moved by OFFSETFIRST, computed wide and held where the page
+// number for people (first + 1) and the page count of the copy still fit an int. An offset near
+// the ends of the int range thus copies what a smaller one would: nothing when the first page
+// passes the range's end, the pages up to `end` when it goes below the document's first page.
+int FirstPageOfRange(int start, int end) {
+    const long long lowest = static_cast<long long>(end) - INT_MAX + 1;
+    const long long first = static_cast<long long>(start) + g_nRunOffsetFirst;
+    return static_cast<int>(std::clamp<long long>(first, lowest, INT_MAX - 1));
+}
+
 PDInsertFlags InsertFlags(int keepBookmarks) { return keepBookmarks ? PDInsertBookmarks : 0; }
 
 // Copies every page of the existing output file into `newDoc`. False, after the alert
@@ -93,7 +104,7 @@ bool NameRepeatsLastRange() {
 }
 
 short CMainDlg::ExtractPages(char* outFile, int start, int end) {
-    const int first = start + g_nRunOffsetFirst;
+    const int first = FirstPageOfRange(start, end);
     g_bNameTaken = 0;
     g_bFirstWord = 1;
     if (!(CurrentAVDoc = AVAppGetActiveDoc())) return -1;

@@ -92,8 +92,10 @@ void ScanDocument(CMainDlg& dlg) {
     } else if (dlg.TOPAGE >= 1) {
         end = dlg.TOPAGE;
     }
-    int first = std::max(dlg.STARTFROMPAGE - 1, 0);
-    int last = end;  // one past the last page read
+    int first = dlg.STARTFROMPAGE > 1 ? dlg.STARTFROMPAGE - 1 : 0;
+    // One past the last page read. Pages past the document's end hold no words: the loop stops
+    // at the page count, while the last range still closes at `end`.
+    int last = std::min(end, pages);
     if (g_bPositions) {
         first = PDPageGetNumber(AVPageViewGetPage(AVDocGetPageView(view)));
         last = first + 1;

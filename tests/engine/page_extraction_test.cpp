@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -56,6 +56,35 @@ TEST_F(ExtractionTest, OffsetFirstLeavesOutTheFirstPagesOfTheRange) {
     EXPECT_EQ(g_nExtracts, 1);
     EXPECT_STREQ(g_szOutPath, "") << "the output buffer is emptied";
     EXPECT_EQ(g_bFirstWord, 1);
+}
+
+TEST_F(ExtractionTest, AnOffsetFirstAtTheEndsOfTheIntRange) {
+    // The largest offset leaves nothing to copy; the smallest starts the copy at the first page,
+    // as any offset below the document's first page does.
+    const struct {
+        int offset, start, end;
+        std::vector<std::string> copied;  // empty: the copy fails
+    } cases[] = {
+        {INT_MAX, 0, 4, {}},
+        {INT_MAX, 4, 5, {}},
+        {INT_MIN, 4, 5, {"page1", "page2", "page3", "page4", "page5", "page6"}},
+        {-10, 4, 5, {"page1", "page2", "page3", "page4", "page5", "page6"}},
+    };
+    for (const auto& c : cases) {
+        win::automation::ClearRecordedPrompts();
+        g_nRunOffsetFirst = c.offset;
+        const std::string name = "o" + std::to_string(c.offset) + "_" + std::to_string(c.start);
+        DURING
+            Extract(name.c_str(), c.start, c.end);
+        HANDLER  // the save of a document without pages may fail: the copy's alert came first
+        END_HANDLER
+        const bool copyFailed = !PromptTexts().empty() &&
+                                PromptTexts()[0].rfind("Extract Pages Abort!! Error message: ", 0) == 0;
+        EXPECT_EQ(copyFailed, c.copied.empty()) << c.offset << " " << c.start;
+        if (!c.copied.empty()) {
+            EXPECT_EQ(FirstWords(Output(name)), c.copied) << c.offset;
+        }
+    }
 }
 
 TEST_F(ExtractionTest, NoActiveViewOrDocument) {

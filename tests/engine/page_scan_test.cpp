@@ -6,11 +6,13 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/documents.h"
 #include "dialogs/word_count.h"
 #include "engine/modes.h"
 #include "engine/page_scan.h"
@@ -226,6 +228,9 @@ TEST_F(ScanTest, PageWindowOfTheScan) {
     } cases[] = {
         {3, 0, Pages(2, 9), 10}, {3, -2, Pages(2, 7), 8}, {3, -10, Pages(2, 9), 10},
         {3, -11, Pages(2, 9), 10}, {0, 4, Pages(0, 3), 10}, {-5, 2, Pages(0, 1), 10},
+        {INT_MIN, 2, Pages(0, 1), 10}, {INT_MAX, 0, {}, 10},
+        // Pages past the end hold no words: the same outputs as up to the last page.
+        {8, 12, Pages(7, 9), 10}, {8, INT_MAX, Pages(7, 9), 10},
     };
     for (const auto& c : cases) {
         dlg.STARTFROMPAGE = c.start;
@@ -239,6 +244,7 @@ TEST_F(ScanTest, PageWindowOfTheScan) {
         std::sort(read.begin(), read.end());
         EXPECT_EQ(read, c.read) << c.start << " " << c.to;
         EXPECT_EQ(g_nPages, c.nPages) << c.start << " " << c.to;
+        EXPECT_LE(CurrentPDDoc->finders.size(), 10u) << "no word finder for a page past the end";
     }
 }
 
