@@ -1,11 +1,6 @@
 #include "engine/parameter_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +12,7 @@
 #include "dialogs/main_dlg.h"
 #include "dialogs/report_options_dlg.h"
 #include "engine/folders.h"
+#include "engine/parameter_file_write.h"
 #include "engine/protected_password.h"
 #include "engine/run_state.h"
 #include "mail/email_settings_dlg.h"
@@ -186,31 +182,6 @@ std::string ComposeParameterFile(CMainDlg& dlg) {
     return content;
 }
 
-// Replaces the file at `path` with `content` whole: the bytes go to a new file beside it that
-// is renamed over it, so a failed write leaves the old file as it was. False when the folder or
-// an existing file refuses writing.
-bool WriteWholeFile(const std::string& path, const std::string& content) {
-    std::string target = path;
-    if (char* resolved = realpath(path.c_str(), nullptr)) {  // write through a link, not over it
-        target = resolved;
-        std::free(resolved);
-    }
-    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return false;
-    const auto slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash ? slash : 1);
-    std::string temp = folder + "/.qbparams-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    ok = ok && write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
-}
-
 // ---- reading ----------------------------------------------------------------------------------
 
 CString UnescapeMessage(CString text) {
@@ -309,13 +280,13 @@ CString DefaultFileCopy(const CMainDlg& dlg) {
 void SaveParameters(CMainDlg* dlg, const char* path) {
     dlg->UpdateData(FALSE);
     const std::string content = ComposeParameterFile(*dlg);
-    if (!WriteWholeFile(path, content)) {
+    if (!WriteParameterFileBytes(path, content)) {
         if (!Contains(path, kDefaultFileName)) {
             ShowMessage("file error! can't write parameters file: %s", path);
             return;
         }
         const CString copy = DefaultFileCopy(*dlg);
-        if (copy.IsEmpty() || !WriteWholeFile(copy.str(), content)) {
+        if (copy.IsEmpty() || !WriteParameterFileBytes(copy.str(), content)) {
             ShowMessage("file error! can't write parameters file: %s", copy.IsEmpty() ? path : copy.GetString());
             return;
         }

@@ -1,9 +1,15 @@
 // Parameter files: the exact bytes the writer produces, what the reader takes back, the
 // VirtualStore copy of the default file, the protected password, and bad files.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "dialogs/main_dlg.h"
@@ -14,11 +20,21 @@
 #include "file_bytes.h"
 #include "mail/email_settings_dlg.h"
 #include "scratch_dir.h"
+#include "small_disk.h"
 #include "store_reset.h"
 #include "win/file_system.h"
 #include "win/ui_automation.h"
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 class ParameterFileTest : public ::testing::Test {
 protected:
@@ -308,6 +324,109 @@ TEST_F(ParameterFileTest, AFailedSaveLeavesTheOldFileWhole) {
     qbtest::WriteFileBytes(path, "FINDSTRING;old \r\n");
     SaveParameters(&dlg, (path + "/x.qbrk").c_str());  // a file is no folder: the save fails
     EXPECT_EQ(qbtest::ReadFileBytes(path), "FINDSTRING;old \r\n");
+}
+
+// Runs `body` as a user without privileges (in a child process as "nobody" when the test runs as
+// root, where folder permissions would not hold) and answers whether it ran to its end.
+bool RunUnprivileged(const std::function<void()>& body) {
+    if (geteuid() != 0) {
+        body();
+        return true;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A save keeps the file's mode; a new parameter file (it holds the login and the protected
+// password) is readable by its owner only, whatever the umask.
+TEST_F(ParameterFileTest, ASaveKeepsTheModeAndANewFileIsTheOwnersOnly) {
+    const mode_t oldMask = umask(022);
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+        qbtest::WriteFileBytes(dir / "Quirebreak.ini", "FINDSTRING;old \r\n");
+        ASSERT_EQ(chmod((dir / "Quirebreak.ini").c_str(), mode), 0);
+        dlg.FINDSTRING = "new";
+        EXPECT_EQ(LineOf(Save("Quirebreak.ini"), "FINDSTRING"), "FINDSTRING;new ");
+        EXPECT_EQ(ModeOf(dir / "Quirebreak.ini"), mode) << std::oct << mode;
+    }
+    for (const std::string name : {"fresh/Quirebreak.ini", "fresh/set.qbrk"}) {
+        mkdir((dir / "fresh").c_str(), 0755);
+        Save(name);
+        EXPECT_EQ(ModeOf(dir / name), mode_t{0600}) << name;
+    }
+    umask(oldMask);
+}
+
+// A write that fails part-way (a file size limit here, a full disk alike) keeps the old file
+// whole, leaves no temporary file and says so.
+TEST_F(ParameterFileTest, AWriteThatFailsKeepsTheOldFile) {
+    mkdir((dir / "user").c_str(), 0755);
+    qbtest::WriteFileBytes(dir / "user/set.qbrk", "FINDSTRING;old \r\n");
+    {
+        qbtest::FileSizeCap cap(100);
+        SaveParameters(&dlg, (dir / "user/set.qbrk").c_str());
+    }
+    EXPECT_EQ(qbtest::ReadFileBytes(dir / "user/set.qbrk"), "FINDSTRING;old \r\n");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"file error! can't write parameters file: " + dir / "user/set.qbrk"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "user"), {}), 1);
+}
+
+// A symbolic link keeps pointing to its file, which gets the content; a hard link keeps sharing it.
+TEST_F(ParameterFileTest, ASaveKeepsLinksToTheFile) {
+    mkdir((dir / "store").c_str(), 0755);
+    qbtest::WriteFileBytes(dir / "store/real.ini", "FINDSTRING;old \r\n");
+    ASSERT_EQ(symlink((dir / "store/real.ini").c_str(), (dir / "Quirebreak.ini").c_str()), 0);
+    ASSERT_EQ(link((dir / "store/real.ini").c_str(), (dir / "shared.qbrk").c_str()), 0);
+
+    dlg.FINDSTRING = "through the symbolic link";
+    Save("Quirebreak.ini");
+    struct stat st {};
+    ASSERT_EQ(lstat((dir / "Quirebreak.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(LineOf(qbtest::ReadFileBytes(dir / "store/real.ini"), "FINDSTRING"),
+              "FINDSTRING;through the symbolic link ");
+
+    dlg.FINDSTRING = "through the hard link";
+    Save("shared.qbrk");
+    ASSERT_EQ(stat((dir / "shared.qbrk").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(LineOf(qbtest::ReadFileBytes(dir / "store/real.ini"), "FINDSTRING"),
+              "FINDSTRING;through the hard link ");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{dir / "shared.qbrk" + " saved."}));
+}
+
+// A writable default file in a folder that takes no new files is written where it is, not moved
+// to the VirtualStore copy; a file that refuses writing still goes to the copy.
+TEST_F(ParameterFileTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
+    const std::string install = dir / "install";
+    const std::string copyFolder = dir / "VirtualStore/";
+    mkdir(install.c_str(), 0755);
+    mkdir(copyFolder.c_str(), 0700);
+    chmod(copyFolder.c_str(), 0777);
+    qbtest::WriteFileBytes(install + "/Quirebreak.ini", "FINDSTRING;old \r\n");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);  // the scratch folder is passed through
+        ASSERT_EQ(chown(install.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chown((install + "/Quirebreak.ini").c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(chmod(install.c_str(), 0555), 0);
+    dlg.m_virtualStoreDir = copyFolder.c_str();
+    dlg.FINDSTRING = "in place";
+    ASSERT_TRUE(RunUnprivileged([&] { SaveParameters(&dlg, (install + "/Quirebreak.ini").c_str()); }));
+    EXPECT_EQ(LineOf(qbtest::ReadFileBytes(install + "/Quirebreak.ini"), "FINDSTRING"), "FINDSTRING;in place ");
+    EXPECT_FALSE(FileExists(copyFolder + "Quirebreak.ini"));
+
+    ASSERT_EQ(chmod((install + "/Quirebreak.ini").c_str(), 0444), 0);
+    dlg.FINDSTRING = "in the copy";
+    ASSERT_TRUE(RunUnprivileged([&] { SaveParameters(&dlg, (install + "/Quirebreak.ini").c_str()); }));
+    EXPECT_EQ(LineOf(qbtest::ReadFileBytes(install + "/Quirebreak.ini"), "FINDSTRING"), "FINDSTRING;in place ");
+    EXPECT_EQ(LineOf(qbtest::ReadFileBytes(copyFolder + "Quirebreak.ini"), "FINDSTRING"), "FINDSTRING;in the copy ");
+    chmod(install.c_str(), 0755);
 }
 
 TEST_F(ParameterFileTest, PasswordIsStoredProtectedAndComesBack) {
