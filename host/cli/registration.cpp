@@ -5,25 +5,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "cli/help_page.h"
 #include "win/registry.h"
 #include "win/user_folders.h"
 
 namespace qbviewer::cli {
 namespace {
-
-constexpr const char* kHelpText =
-    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Quirebreak help</title></head>\n"
-    "<body>\n<h1>Quirebreak</h1>\n"
-    "<p>Quirebreak splits a PDF document into smaller PDF files by the words on its pages.</p>\n"
-    "<p>Open it from the Extensions menu or its tool button. Choose how a new output file\n"
-    "starts (a word to find, page counts or bookmarks), how each file is named, the output\n"
-    "folder and the report options; save the settings with Save Setup and load them again\n"
-    "with Load Setup. Show highlights every match without writing anything; View Current\n"
-    "Page h,v lists every word of the page in view with its position. Process runs the\n"
-    "split on the document in view or on the file named under Filename.</p>\n"
-    "</body></html>\n";
 
 std::string ReadValue(HKEY key, const char* name) {
     std::vector<char> data(4096);
@@ -79,12 +69,16 @@ std::string EnsureLink(const std::string& link, const std::string& target) {
     return {};
 }
 
-std::string EnsureHelpFile(const std::string& path) {
-    if (access(path.c_str(), F_OK) == 0) return {};
+// Writes the help page when the file does not hold it already (a page of an earlier version is
+// replaced).
+std::string EnsureHelpPage(const std::string& path) {
+    const std::string page = HelpPageHtml();
+    std::ifstream current(path, std::ios::binary);
+    if (current && std::string(std::istreambuf_iterator<char>(current), {}) == page) return {};
     std::string temporary = path + ".tmp";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << kHelpText;
+        file << page;
         if (!file.flush()) return "cannot write the help file " + temporary;
     }
     if (rename(temporary.c_str(), path.c_str()) != 0) {
@@ -110,7 +104,12 @@ std::string RegisterPlugin(const std::string& module, const std::string& folder,
     if (!module.empty()) {
         if (std::string error = EnsureLink(installed, module); !error.empty()) return error;
     }
-    if (std::string error = EnsureHelpFile(folder + "/Quirebreak.chm"); !error.empty())
+    // The plug-in opens "Quirebreak.chm"; here the help is an HTML page, and the link lets the
+    // desktop open it as one (the shell's open goes by the file a link names).
+    if (std::string error = EnsureHelpPage(folder + "/Quirebreak.html"); !error.empty())
+        return error;
+    if (std::string error = EnsureLink(folder + "/Quirebreak.chm", "Quirebreak.html");
+        !error.empty())
         return error;
     if (std::string error = EnsureValue(HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", kAppPathsKey, "",
                                         installed, Rewrite::WhenDifferent);

@@ -1,6 +1,7 @@
 // Registers the plug-in for the current user, as its installer would: a per-user install folder
 // (<XDG data>/quirebreak) that holds "Quirebreak.api" (a link to the module loaded from the
-// plug-in folder), the help file "Quirebreak.chm" and, once the plug-in saves it, the default
+// plug-in folder), the help page "Quirebreak.html" with the help file "Quirebreak.chm" (a link to
+// that page, the name the plug-in opens) and, once the plug-in saves it, the default
 // parameter file "Quirebreak.ini"; the App Paths value under HKEY_LOCAL_MACHINE naming the
 // installed module; and the user's Shell Folders "Local AppData" value (the VirtualStore base).
 //

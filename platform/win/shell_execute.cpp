@@ -105,6 +105,12 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParame
     if (!request.verb.empty() && request.verb != "open") return Answer(SE_ERR_NOASSOC);
     struct stat info;
     if (request.file.empty() || stat(request.file.c_str(), &info) != 0) return Answer(SE_ERR_FNF);
+    if (lstat(request.file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* target = realpath(request.file.c_str(), nullptr)) {
+            request.file = target;
+            std::free(target);
+        }
+    }
     std::string program = OpenProgram();
     if (program.empty()) {
         std::fprintf(stderr, "ShellExecuteA: no program to open %s (xdg-open not found)\n",

@@ -1,6 +1,8 @@
 // The shell's "open" (ShellExecuteA): opens a document, a folder or a report with the user's
 // default program for it. Here that is xdg-open, started directly (posix_spawn, never through a
-// shell) and left to run; it is not waited for.
+// shell) and left to run; it is not waited for. A symbolic link is opened as the file it names,
+// since the desktop picks the program by the file's name: the help file "Quirebreak.chm" is a
+// link to an HTML page, which would otherwise go to a program for compiled help.
 //
 // In recording mode (tests, the headless command line) nothing is opened: each request is
 // recorded, passed to the observer when one is set, and answered as a success. The plug-in's

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -101,6 +102,21 @@ TEST_F(ShellExecuteTest, OpenStartsTheProgramWithThePathAsOneArgument) {
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "--help", nullptr, nullptr, 5)), SE_ERR_SHELL_OK);
     ASSERT_EQ(chdir(previous), 0);
     EXPECT_EQ(WaitForFile(scratch_ / "opened"), scratch_.path() + "\n./--help\n");
+}
+
+// The desktop chooses the program by name, so a link is opened as the file it names.
+TEST_F(ShellExecuteTest, ALinkIsOpenedAsTheFileItNames) {
+    qbtest::ScopedEnv program("QB_SHELL_OPEN", WriteOpenProgram());
+    std::ofstream(scratch_ / "help.html") << "<!DOCTYPE html>";
+    ASSERT_EQ(symlink("help.html", (scratch_ / "help.chm").c_str()), 0);
+    EXPECT_EQ(
+        Code(ShellExecuteA(nullptr, "open", (scratch_ / "help.chm").c_str(), nullptr, nullptr, 5)),
+        SE_ERR_SHELL_OK);
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    EXPECT_EQ(WaitForFile(scratch_ / "opened"),
+              std::string(previous) + "\n" +
+                  std::filesystem::canonical(scratch_ / "help.html").string() + "\n");
 }
 
 TEST_F(ShellExecuteTest, RefusalsCarryTheShellsErrorCodes) {
