@@ -212,8 +212,10 @@ TEST_F(MainDialogTest, ProcessRefusesAFilenameModeItDoesNotKnowAndAnEmptyOutputF
     EXPECT_EQ(PromptTexts().size(), 3u) << "nothing was saved";
     EXPECT_FALSE(FileExists((scratch_ / "extract_.pdf").c_str()));
 
-    // Splitting into the source's folder needs no output folder.
+    // Splitting into the source's folder needs no output folder; a page-extract text that names
+    // no mode runs as the first mode.
     automation::SetCheck(window(), 1035, true);
+    automation::SetControlText(window(), 1006, "typed extract mode");
     automation::QueueMessageBoxAnswer(IDNO);
     automation::PressButton(window(), IDOK);
     EXPECT_TRUE(FileExists((scratch_ / "extract_Alpha.pdf").c_str()));
