@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "afx/automation.h"
 #include "afx/window_presenters.h"
@@ -137,6 +138,24 @@ TEST(ReportOptions, TemplateHasTheLabelsAndNoDefaultButton) {
         if (control.kind != ControlKind::PushButton) continue;
         EXPECT_EQ(control.style & BS_DEFPUSHBUTTON, 0u) << control.text;
     }
+}
+
+// Tab goes round the controls in the template's order.
+TEST(ReportOptions, TabFollowsTheTemplateOrder) {
+    CReportOptionsDlg dialog;
+    std::vector<int> visited;
+    QueueWindowAction([&](HWND window) {
+        CWnd::FromHandle(window)->GetDlgItem(IDC_REPORT_TXT)->SetFocus();
+        for (int step = 0; step < 8; ++step) {
+            visited.push_back(FocusedControl(window).value_or(0));
+            SendKey(window, VK_TAB);
+        }
+        PressButton(window, IDC_REPORT_CANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(visited, (std::vector<int>{IDC_REPORT_TXT, IDC_REPORT_CSV, IDC_REPORT_CURRENT,
+                                         IDC_REPORT_OUTPUT_FOLDER, IDC_REPORT_BROWSE,
+                                         IDC_REPORT_SAVE_EXIT, IDC_REPORT_CANCEL, IDC_REPORT_TXT}));
 }
 
 // --- Browse ----------------------------------------------------------------------------------
