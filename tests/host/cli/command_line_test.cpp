@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "cli/answer_policy.h"
+#include "cli/help_page.h"
 #include "cli/registration.h"
 #include "cli/run_outcome.h"
 #include "file_bytes.h"
@@ -227,6 +228,18 @@ TEST_F(RegistrationTest, WritesTheInstallFolderAndTheRegistryValues) {
     ASSERT_EQ(RegisterPlugin(moved), "");
     EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kShellFoldersKey, kLocalAppDataValue), own);
     EXPECT_EQ(LinkTarget(folder + "/Quirebreak.api"), moved);
+}
+
+TEST_F(RegistrationTest, TheHelpFileIsALinkToTheHtmlPageAndAnOldPageIsReplaced) {
+    const std::string folder = scratch_ / "data/quirebreak";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Quirebreak.chm") << "<html>the page of an earlier version</html>";
+    std::ofstream(folder + "/Quirebreak.html") << "<html>the page of an earlier version</html>";
+    ASSERT_EQ(RegisterPlugin(""), "");
+    EXPECT_EQ(LinkTarget(folder + "/Quirebreak.chm"), "Quirebreak.html");
+    EXPECT_EQ(qbtest::ReadFileBytes(folder + "/Quirebreak.chm"), HelpPageHtml());
+    ASSERT_EQ(RegisterPlugin(""), "") << "a second start changes nothing";
+    EXPECT_EQ(qbtest::ReadFileBytes(folder + "/Quirebreak.html"), HelpPageHtml());
 }
 
 TEST_F(RegistrationTest, AnInstallFolderThatCannotBeMadeIsReported) {
