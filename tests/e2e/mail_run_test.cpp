@@ -17,6 +17,28 @@
 
 namespace {
 
+struct MailRunResult {
+    int status = -1;  // the exit status, -1 when the program did not exit
+    std::string output;
+};
+
+// qbviewer --headless --process mail.qbrk --source statements.pdf in `home` as the user's
+// HOME, with one more variable ("NAME='value'").
+MailRunResult RunMailRun(const qbtest::ScratchDir& home, const std::string& variable) {
+    const std::string command =
+        "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" + home.path() +
+        "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" + home.path() + "' " +
+        variable + " '" + std::getenv("QB_BINARY_DIR") +
+        "/bin/qbviewer' --headless --process mail.qbrk --source statements.pdf 2>&1";
+    MailRunResult run;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    return run;
+}
+
 TEST(MailRun, EveryStatementGoesToTheAddressOnItsOwnPages) {
     qbtest::ScratchDir home;
     const mailtest::Certificate certificate =
@@ -41,17 +63,8 @@ TEST(MailRun, EveryStatementGoesToTheAddressOnItsOwnPages) {
                                                                 // after it
             "EMAILSUBJECT;Your statement \r\nEMAILLOGFILE;" +
             home / "emails_log.txt" + " \r\n");
-    const std::string command =
-        "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" + home.path() +
-        "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" + home.path() +
-        "' QB_SMTP_CA_FILE='" + certificate.cert + "' '" + std::getenv("QB_BINARY_DIR") +
-        "/bin/qbviewer' --headless --process mail.qbrk --source statements.pdf 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const auto [status, output] = RunMailRun(home, "QB_SMTP_CA_FILE='" + certificate.cert + "'");
+    ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("alert: (3) Emails sent ok: 3, errors: 0"), std::string::npos) << output;
 
     ASSERT_EQ(server.ReceivedCount(), 3) << output;
@@ -85,18 +98,8 @@ TEST(MailRun, AMessageTheMailProgramRefusesEndsThePhaseWithTheMailStatus) {
                            "FINDSTRING;STATEMENT \r\nOUTPUTDIR;" + home / "out" +
                                " \r\nREPORTOPTIONSCURRENT;1 \r\nEMAILENABLE;1 \r\nUSEOUTLOOK;1 \r\n"
                                "EMAILFROM;billing@example.com \r\n");
-    const std::string command =
-        "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" + home.path() +
-        "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" + home.path() +
-        "' QB_SENDMAIL='" + home / "sendmail" + "' '" + std::getenv("QB_BINARY_DIR") +
-        "/bin/qbviewer' --headless --process mail.qbrk --source statements.pdf 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 4) << output;
+    const auto [status, output] = RunMailRun(home, "QB_SENDMAIL='" + home / "sendmail" + "'");
+    EXPECT_EQ(status, 4) << output;
     EXPECT_NE(output.find("alert: The message was not sent: "), std::string::npos) << output;
     EXPECT_EQ(output.find("Emails sent ok"), std::string::npos) << output;
 }
