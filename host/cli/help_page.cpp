@@ -74,7 +74,7 @@ filename" unless it is one of the page-number modes).</td></tr>
 children stay in their file.</td></tr>
 <tr><td>Bookmarks Level 2</td><td>Only the bookmarks one level below the top start files.</td></tr>
 </table>
-<p>In the position modes only one find word is allowed.</p>
+<p>In the two "next match using position h,v" modes the find text must be one word.</p>
 <h3>Positions</h3>
 <p>Positions are whole points from the page's bottom-left corner: <i>h</i> across, <i>v</i> up,
 taken at the bottom-left corner of a word. <b>View Current Page h,v</b> lists every word of the
@@ -205,7 +205,7 @@ window.</td></tr>
 <code>.qbrk</code> files you save: one line per setting, its key, a semicolon and its value. The
 keys and their values are described in the README's section
 <a href="@PARAMETER_FILE_URL@">The parameter file</a>; the same file runs a split without the
-window (<code>qbviewer --headless --process FILE.qbrk</code>).</p>
+window (<code>qbviewer --headless --process FILE.qbrk DOCUMENT.pdf</code>).</p>
 </body></html>
 )html";
 

@@ -242,7 +242,8 @@ TEST_F(MainDialogTest, ProcessSplitsTheFileAndOffersTheReport) {
 TEST_F(MainDialogTest, TheDesktopTokenIsTheUsersDesktopFolderWhichProcessNeverCreates) {
     qbtest::ScopedEnv config("XDG_CONFIG_HOME", scratch_ / "config");
     CreateDirectoryA((scratch_ / "config").c_str(), nullptr);
-    qbtest::WriteFileBytes(scratch_ / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    qbtest::WriteFileBytes(scratch_ / "config/user-dirs.dirs",
+                           "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     const std::string source = WriteTextPdf("source.pdf", 2);
     Open();
     automation::SetControlText(window(), 1015, source);
@@ -250,10 +251,12 @@ TEST_F(MainDialogTest, TheDesktopTokenIsTheUsersDesktopFolderWhichProcessNeverCr
     automation::SetControlText(window(), 1022, "[DESKTOP]/Split");
     ASSERT_TRUE(automation::PressButton(window(), IDOK));
     ASSERT_FALSE(PromptTexts().empty());
-    EXPECT_EQ(PromptTexts().back(), "The desktop folder for [DESKTOP] does not exist: " + scratch_ / "Schreibtisch");
+    EXPECT_EQ(PromptTexts().back(),
+              "The desktop folder for [DESKTOP] does not exist: " + scratch_ / "Schreibtisch");
     EXPECT_EQ(GetFileAttributesA((scratch_ / "Schreibtisch").c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_NE(qbtest::ReadFileBytes(scratch_ / "Quirebreak.ini").find("OUTPUTDIR;[DESKTOP]/Split \r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        qbtest::ReadFileBytes(scratch_ / "Quirebreak.ini").find("OUTPUTDIR;[DESKTOP]/Split \r\n"),
+        std::string::npos);
 
     // Opening the output folder does not make the desktop either.
     automation::SetControlText(window(), 1022, "[DESKTOP]");
@@ -315,6 +318,7 @@ TEST_F(MainDialogTest, CommandsDuringARunChangeNothingButHelpOpens) {
         {"2 Cancel", press(IDCANCEL), false},
         {"Enter", key(VK_RETURN), false},
         {"Escape", key(VK_ESCAPE), false},
+        {"close box", [](CMainDlg&, HWND w) { afx::detail::FromHandle(w)->close(); }, false},
         {"1049 Help", press(1049), true},
         {"F1", key(VK_F1), true},
     };
