@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "acro/host_calls.h"
 #include "dialogs/main_dlg.h"
@@ -42,30 +43,41 @@ void CloseOpenRange(CMainDlg& dlg, int page) {
     dlg.ExtractPages(dlg.AquireFilename(g_szBuf), lStartPage, lEndPage);
 }
 
-// One walk over an outline, with what it needs to notice a loop or an outline without end.
+// One walk over an outline, with what it needs to notice a loop or an outline without end, and
+// the place of the visit (its path of child positions from the root), by which it finds its
+// bookmarks again when the page copy's low-memory safeguard closes and reopens the source.
 class BookmarkWalk {
   public:
     BookmarkWalk(CMainDlg& dlg, PDDoc doc) : dlg_(dlg), doc_(doc) {}
 
-    // One visit and its descendants; false when the walk must stop.
-    bool Visit(PDBookmark bookmark, int depth) {
-        if (depth > kMaxBookmarkDepth || visits_ >= kMaxBookmarkVisits) return false;
-        if (!seen_.insert(bookmark).second) return false;  // met before: the outline loops
-        ++visits_;
-
-        bool goOn = true;
-        DURING
-        goOn = VisitInFrame(bookmark, depth);
-        HANDLER
-        // A failure of this visit (its destination, or the naming or copy of the range it
-        // closes) ends this visit only: the walk goes on with the next sibling.
-        END_HANDLER
-        return goOn;
+    // Visits `root` and its descendants; false when the walk stopped at the visit bound.
+    bool Walk(PDBookmark root) {
+        seen_.insert(root);
+        Visit(root);
+        return !exhausted_;
     }
 
+    // The document the walk ended on: the source as reopened, when it was reopened.
+    PDDoc Document() const { return doc_; }
+
   private:
-    bool VisitInFrame(PDBookmark bookmark, int depth) {
-        if (!PDBookmarkIsValid(bookmark)) return true;
+    // One visit of the bookmark at path_. A failure of this visit (its destination, or the
+    // naming or copy of the range it closes) ends this visit only: the walk goes on with the
+    // next sibling.
+    void Visit(PDBookmark bookmark) {
+        if (visits_ >= kMaxBookmarkVisits) {
+            exhausted_ = true;
+            return;
+        }
+        ++visits_;
+        DURING
+        VisitInFrame(bookmark);
+        HANDLER
+        END_HANDLER
+    }
+
+    void VisitInFrame(PDBookmark bookmark) {
+        if (!PDBookmarkIsValid(bookmark)) return;
 
         char title[kTitleBufferSize] = {};
         ASInt32 answered = PDBookmarkGetTitle(bookmark, title, kTitleBufferSize);
@@ -78,24 +90,66 @@ class BookmarkWalk {
         if (PDActionIsValid(action)) {
             const int page = DestinationPage(action, doc_);
             if (levelAllows && !name.empty()) {
+                const PDDoc sourceBefore = CurrentPDDoc;
                 CloseOpenRange(dlg_, page);
                 CopyToBuffer(g_szBuf, name);
                 lStartPage = page;
+                if (TakeReopenedSource(sourceBefore)) bookmark = BookmarkAtPath();
             }
         }
 
-        if (!PDBookmarkHasChildren(bookmark)) return true;
+        // Children deeper than the bound are not visited; the walk goes on beside them.
+        if (path_.size() >= static_cast<std::size_t>(kMaxBookmarkDepth)) return;
+        if (!PDBookmarkHasChildren(bookmark)) return;
+        PDDoc takenIn = doc_;
+        int index = 0;
         for (PDBookmark child = PDBookmarkGetFirstChild(bookmark); PDBookmarkIsValid(child);
-             child = PDBookmarkGetNext(child)) {
-            if (!Visit(child, depth + 1)) return false;
+             child = PDBookmarkGetNext(child), ++index) {
+            // Met before: the chain loops back, so no sibling that follows is new.
+            if (!seen_.insert(child).second) return;
+            path_.push_back(index);
+            Visit(child);
+            if (doc_ != takenIn && !exhausted_) {
+                child = BookmarkAtPath();
+                seen_.insert(child);
+                takenIn = doc_;
+            }
+            path_.pop_back();
+            if (exhausted_) return;
         }
+    }
+
+    // After a range was copied: when the safeguard reopened the source (the copy left another
+    // document in CurrentPDDoc than the walk's), the bookmarks of the closed document are gone,
+    // and the walk goes on in the reopened one.
+    bool TakeReopenedSource(PDDoc sourceBefore) {
+        if (CurrentPDDoc == nullptr || CurrentPDDoc == sourceBefore || CurrentPDDoc == doc_) {
+            return false;
+        }
+        doc_ = CurrentPDDoc;
         return true;
+    }
+
+    // The bookmark of doc_ at path_, or null when that document has no bookmark there.
+    PDBookmark BookmarkAtPath() const {
+        PDBookmark bookmark = PDDocGetBookmarkRoot(doc_);
+        for (int index : path_) {
+            bookmark =
+                PDBookmarkHasChildren(bookmark) ? PDBookmarkGetFirstChild(bookmark) : nullptr;
+            for (int sibling = 0; sibling < index && PDBookmarkIsValid(bookmark); ++sibling) {
+                bookmark = PDBookmarkGetNext(bookmark);
+            }
+            if (!PDBookmarkIsValid(bookmark)) return nullptr;
+        }
+        return bookmark;
     }
 
     CMainDlg& dlg_;
     PDDoc doc_;
+    std::vector<int> path_;  // child positions from the root to the bookmark being visited
     std::unordered_set<PDBookmark> seen_;
     long visits_ = 0;
+    bool exhausted_ = false;
 };
 
 bool StartsWithByteOrderMark(std::string_view text) {
@@ -120,8 +174,7 @@ std::string AssembleBookmarkTitle(std::string_view buffer, ASInt32 answered) {
 }
 
 bool WalkBookmarks(CMainDlg& dlg, PDBookmark bookmark, PDDoc doc) {
-    BookmarkWalk walk(dlg, doc);
-    return walk.Visit(bookmark, 0);
+    return BookmarkWalk(dlg, doc).Walk(bookmark);
 }
 
 void SplitByBookmarks(CMainDlg& dlg) {
@@ -130,15 +183,16 @@ void SplitByBookmarks(CMainDlg& dlg) {
     PDDoc doc = AVDocGetPDDoc(view);
     if (!doc) return;
 
+    BookmarkWalk walk(dlg, doc);
     bool walked = false;
     DURING
-    walked = WalkBookmarks(dlg, PDDocGetBookmarkRoot(doc), doc);
+    walked = walk.Walk(PDDocGetBookmarkRoot(doc));
     HANDLER
     walked = false;
     END_HANDLER
     if (!walked) AVAlertNote(kBadBookmarksAlert);
 
-    const int pageCount = PDDocGetNumPages(doc);
+    const int pageCount = PDDocGetNumPages(walk.Document());
     if (g_szBuf[0] == '\0' || lStartPage < 0) return;
     lEndPage = std::max(pageCount - 1, lStartPage);
     dlg.ExtractPages(dlg.AquireFilename(g_szBuf), lStartPage, lEndPage);

@@ -16,11 +16,11 @@
 
 class CMainDlg;
 
-// The walk gives up on an outline nested deeper than this below its root (one stack frame of
-// about 1 KiB per level) ...
+// The walk visits no bookmark nested deeper than this below its root (one stack frame of about
+// 1 KiB per level); it goes on beside them ...
 inline constexpr int kMaxBookmarkDepth = 256;
-// ... or holding more entries than this, far above any real outline; each visit may extract a
-// range, so an outline that never ends must not run on.
+// ... and gives up on an outline holding more entries than this, far above any real outline;
+// each visit may extract a range, so an outline that never ends must not run on.
 inline constexpr long kMaxBookmarkVisits = 1L << 18;
 
 // Shown when the outline cannot be read or walked to its end.
@@ -32,8 +32,10 @@ void SplitByBookmarks(CMainDlg& dlg);
 
 // Visits `bookmark` and then its descendants, depth first, in the order of the tree; `doc` is
 // the document whose pages the destinations name. A host error inside one visit ends that visit
-// only. Answers false when the walk stopped early because the outline loops back on itself (a
-// bookmark met twice) or passes the bounds above.
+// only, and so does a child met before (the outline loops back on itself): the walk goes on with
+// the next sibling of the visit. When the source is reopened while a range is copied, the walk
+// goes on with the reopened document's bookmarks at the same place. Answers false when the walk
+// stopped early at the visit bound.
 [[nodiscard]] bool WalkBookmarks(CMainDlg& dlg, PDBookmark bookmark, PDDoc doc);
 
 // A bookmark's title made into plain text from the whole title buffer (`buffer`, its full size)

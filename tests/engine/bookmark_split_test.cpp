@@ -1,7 +1,8 @@
 // Bookmark split against the in-process host: the level rules of the three bookmark modes, the
 // ranges and names of the output files (read back from disk), titles in both encodings and with
-// NUL bytes, broken outlines with their alert, and the walk's bounds on outlines that loop or
-// never end (served by a stand-in outline in place of the host's, which refuses such trees).
+// NUL bytes, damaged outlines that cost only their damaged part, and the walk's own bounds on
+// outlines that loop or never end (served by a stand-in outline in place of the host's, which
+// leaves loops out).
 #include "engine/bookmark_split.h"
 
 #include <gtest/gtest.h>
@@ -256,26 +257,70 @@ TEST_F(BookmarkSplitTest, AFailedSaveKeepsTheRangeOpenForTheNextBoundary) {
     EXPECT_FALSE(AlertShown());
 }
 
-TEST_F(BookmarkSplitTest, AnOutlineTheHostRefusesAlertsAndExtractsNothing) {
+TEST_F(BookmarkSplitTest, ALoopInTheOutlineCostsOnlyTheLoop) {
+    // The loops lead back to A (from B's /Next, or from A1's /First): the walk ends that chain
+    // and goes on; no message.
     for (OutlineDamage damage : {OutlineDamage::SiblingLoop, OutlineDamage::ChildLoop}) {
         const std::string name = "damaged" + std::to_string(static_cast<int>(damage)) + ".pdf";
         AVDoc view = OpenOutlined(4, {Mark("A", 0, {Mark("A1", 1)}), Mark("B", 2)}, damage, name);
         win::automation::ClearRecordedPrompts();
+        std::filesystem::remove_all(outDir_);
+        std::filesystem::create_directories(outDir_);
+        ResetRunStateForProcessFile();
         Split(e_bookmarks);
-        EXPECT_TRUE(AlertShown()) << name;
-        EXPECT_TRUE(ReadOutputs().empty()) << name;
+        EXPECT_TRUE(PromptTexts().empty()) << name;
+        EXPECT_EQ(ReadOutputs(),
+                  (Outputs{{"A", Pages(0, 0)}, {"A1", Pages(1, 1)}, {"B", Pages(2, 3)}}))
+            << name;
         AVDocClose(view, true);
     }
 }
 
-TEST_F(BookmarkSplitTest, AfterAnAlertTheOpenRangeIsStillClosed) {
-    // A range left open by an earlier failure of the run is closed to the last page.
-    OpenOutlined(5, {Mark("A", 0)}, OutlineDamage::SiblingLoop);
-    CopyToBuffer(g_szBuf, "Open");
-    lStartPage = 3;
-    Split(e_bookmarks);
-    EXPECT_TRUE(AlertShown());
-    EXPECT_EQ(ReadOutputs(), (Outputs{{"Open", Pages(3, 4)}}));
+// A chain of bookmarks `levels` deep whose titles are empty (no boundaries, but their children
+// are visited) except at the levels given, with the page each of those leads to.
+Bookmark TitledChain(int levels, const std::map<int, std::pair<std::string, int>>& titled) {
+    Bookmark top = Mark("", 0);
+    Bookmark* current = &top;
+    for (int level = 0; level < levels; ++level) {
+        if (level > 0) {
+            current->children.push_back(Mark("", 0));
+            current = &current->children.back();
+        }
+        if (auto found = titled.find(level); found != titled.end()) {
+            current->title = found->second.first;
+            current->page = found->second.second;
+        }
+    }
+    return top;
+}
+
+TEST_F(BookmarkSplitTest, ADeepOutlineIsWalkedToTheDepthBoundAndOnBesideIt) {
+    // Level 255 is the deepest the walk visits (256 below the root); deeper ones are left out.
+    const int deepest = kMaxBookmarkDepth - 1;
+    const struct {
+        int levels;
+        std::map<int, std::pair<std::string, int>> titled;
+        Outputs expected;
+    } cases[] = {
+        {150, {{149, {"Deep", 1}}}, {{"Deep", Pages(1, 1)}, {"After", Pages(2, 3)}}},
+        {300,
+         {{deepest, {"Deepest", 1}}, {deepest + 1, {"TooDeep", 2}}},
+         {{"Deepest", Pages(1, 2)}, {"After", Pages(3, 3)}}},
+    };
+    for (const auto& c : cases) {
+        const std::string name = "deep" + std::to_string(c.levels) + ".pdf";
+        AVDoc view = OpenOutlined(
+            4, {TitledChain(c.levels, c.titled), Mark("After", c.levels == 150 ? 2 : 3)},
+            OutlineDamage::None, name);
+        win::automation::ClearRecordedPrompts();
+        std::filesystem::remove_all(outDir_);
+        std::filesystem::create_directories(outDir_);
+        ResetRunStateForProcessFile();
+        Split(e_bookmarks);
+        EXPECT_TRUE(PromptTexts().empty()) << name;
+        EXPECT_EQ(ReadOutputs(), c.expected) << name;
+        AVDocClose(view, true);
+    }
 }
 
 TEST(BookmarkTitle, ReAssembly) {
@@ -362,40 +407,48 @@ class BookmarkWalkBoundsTest : public qbtest::HostTest {
     CMainDlg dlg;
 };
 
-PDBookmark None(std::uintptr_t) { return nullptr; }
+// A handle beside everything else: the root's second child.
+constexpr std::uintptr_t kBeside = std::uintptr_t(1) << 30;
 
-TEST_F(BookmarkWalkBoundsTest, ADeepChainIsWalkedUpToTheDepthBound) {
+TEST_F(BookmarkWalkBoundsTest, ADeepChainIsWalkedUpToTheDepthBoundAndTheWalkGoesOnBesideIt) {
     static int chainLength = 0;
     g_outline = {[](std::uintptr_t id) {
                      return id < std::uintptr_t(chainLength) ? Handle(id + 1) : nullptr;
                  },
-                 None};
+                 [](std::uintptr_t id) { return id == 2 ? Handle(kBeside) : nullptr; }};
     chainLength = kMaxBookmarkDepth + 1;  // the root and kMaxBookmarkDepth levels below it
     EXPECT_TRUE(Walk());
-    EXPECT_EQ(g_visits, kMaxBookmarkDepth + 1);
+    EXPECT_EQ(g_visits, kMaxBookmarkDepth + 2);
 
     g_visits = 0;
     chainLength = 100000;
-    EXPECT_FALSE(Walk());
-    EXPECT_EQ(g_visits, kMaxBookmarkDepth + 1);
+    EXPECT_TRUE(Walk());
+    EXPECT_EQ(g_visits, kMaxBookmarkDepth + 2);
 }
 
-TEST_F(BookmarkWalkBoundsTest, ASiblingCycleEndsTheWalk) {
-    // The root's children 2, 3, 4 lead back to 2.
-    g_outline = {[](std::uintptr_t id) { return id == 1 ? Handle(2) : nullptr; },
-                 [](std::uintptr_t id) { return Handle(id == 4 ? 2 : id + 1); }};
-    EXPECT_FALSE(Walk());
-    EXPECT_EQ(g_visits, 4);
-}
-
-TEST_F(BookmarkWalkBoundsTest, AChildCycleEndsTheWalk) {
-    // 3's first child is its parent 2.
+TEST_F(BookmarkWalkBoundsTest, ASiblingCycleEndsOnlyItsChain) {
+    // 2's children 3, 4, 5 lead back to 3; 2's sibling is still visited.
     g_outline = {[](std::uintptr_t id) {
-                     return id == 1 ? Handle(2) : id == 2 ? Handle(3) : Handle(2);
+                     return id == 1 ? Handle(2) : id == 2 ? Handle(3) : nullptr;
                  },
-                 None};
-    EXPECT_FALSE(Walk());
-    EXPECT_EQ(g_visits, 3);
+                 [](std::uintptr_t id) {
+                     return id == 2         ? Handle(kBeside)
+                            : id == kBeside ? nullptr
+                                            : Handle(id == 5 ? 3 : id + 1);
+                 }};
+    EXPECT_TRUE(Walk());
+    EXPECT_EQ(g_visits, 6);
+}
+
+TEST_F(BookmarkWalkBoundsTest, AChildCycleEndsOnlyThatVisit) {
+    // 3's first child is its parent 2; 2's sibling is still visited.
+    g_outline = {
+        [](std::uintptr_t id) {
+            return id == 1 ? Handle(2) : id == 2 ? Handle(3) : id == 3 ? Handle(2) : nullptr;
+        },
+        [](std::uintptr_t id) { return id == 2 ? Handle(kBeside) : nullptr; }};
+    EXPECT_TRUE(Walk());
+    EXPECT_EQ(g_visits, 4);
 }
 
 TEST_F(BookmarkWalkBoundsTest, SiblingsWithoutEndStopAtTheVisitBound) {
@@ -405,14 +458,22 @@ TEST_F(BookmarkWalkBoundsTest, SiblingsWithoutEndStopAtTheVisitBound) {
     EXPECT_EQ(g_visits, kMaxBookmarkVisits);
 }
 
-TEST_F(BookmarkWalkBoundsTest, TheSplitAlertsWhenTheWalkStops) {
+TEST_F(BookmarkWalkBoundsTest, TheSplitAlertsWhenTheWalkStopsAndStillClosesTheOpenRange) {
     g_outline = {[](std::uintptr_t id) { return id == 1 ? Handle(2) : nullptr; },
-                 [](std::uintptr_t id) { return Handle(id == 3 ? 2 : id + 1); }};
+                 [](std::uintptr_t id) { return Handle(id + 1); }};
     qbfixtures::Spec spec;
-    spec.pages.push_back(qbtest::PageWithLines({"p0"}));
-    ASSERT_NE(OpenView(WritePdf("any.pdf", spec)), nullptr);
+    for (int page = 0; page < 3; ++page) spec.pages.push_back(qbtest::PageWithLines({"p"}));
+    dlg.FILENAME = WritePdf("any.pdf", spec).c_str();
+    dlg.OUTPUTDIR = scratch_.path().c_str();
+    dlg.PREFIXFILENAME = "";
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_bookmark]);
+    ASSERT_NE(OpenView(dlg.FILENAME.GetString()), nullptr);
+    CopyToBuffer(g_szBuf, "Open");
+    lStartPage = 1;
     SplitByBookmarks(dlg);
     EXPECT_EQ(PromptTexts(), std::vector<std::string>{kBadBookmarksAlert});
+    EXPECT_EQ(lEndPage, 2);
+    EXPECT_TRUE(std::filesystem::exists(scratch_ / "Open.pdf"));
 }
 
 }  // namespace

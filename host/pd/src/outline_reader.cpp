@@ -18,39 +18,39 @@ class OutlineWalker {
         }
     }
 
-    Result<OutlineNode> readRoot() {
+    OutlineNode readRoot() {
         OutlineNode root;
         QPDFObjectHandle outlines = pdf_.getRoot().getKey("/Outlines");
         if (!outlines.isDictionary()) return root;
-        if (!enter(outlines)) return *failure_;
-        if (!readChildren(outlines, 0, root.children)) return *failure_;
+        enter(outlines);
+        readChildren(outlines, 0, root.children);
         return root;
     }
 
   private:
-    // Marks an item as visited; false (with the failure set) when it was reached before.
+    // Marks an item as visited; false when it was reached before (the outline loops back or
+    // shares the item).
     bool enter(QPDFObjectHandle item) {
         if (!item.isIndirect()) return true;  // a direct object cannot be reached twice
-        if (visited_.insert(item.getObjGen()).second) return true;
-        fail("the bookmarks loop (bookmark object " + item.getObjGen().unparse(' ') +
-             " is reached twice)");
-        return false;
+        return visited_.insert(item.getObjGen()).second;
     }
 
-    bool readChildren(QPDFObjectHandle parent, int level, std::vector<OutlineNode>& out) {
-        for (QPDFObjectHandle item = parent.getKey("/First"); item.isDictionary();
-             item = item.getKey("/Next")) {
-            if (level >= kMaxOutlineDepth) {
-                fail("the bookmarks nest deeper than " + std::to_string(kMaxOutlineDepth) +
-                     " levels");
-                return false;
+    // Reads the children of `parent` as far as they can be read: the chain ends at an entry
+    // reached before, at one that cannot be read, and below kMaxOutlineDepth levels. What comes
+    // before such an entry, and the siblings of its parent, are kept.
+    void readChildren(QPDFObjectHandle parent, int level, std::vector<OutlineNode>& out) {
+        if (level >= kMaxOutlineDepth) return;
+        try {
+            for (QPDFObjectHandle item = parent.getKey("/First"); item.isDictionary();
+                 item = item.getKey("/Next")) {
+                if (!enter(item)) return;
+                OutlineNode node = readItem(item);
+                readChildren(item, level + 1, node.children);
+                out.push_back(std::move(node));
             }
-            if (!enter(item)) return false;
-            OutlineNode node = readItem(item);
-            if (!readChildren(item, level + 1, node.children)) return false;
-            out.push_back(std::move(node));
+        } catch (const std::exception&) {
+            // A damaged object in the chain (qpdf raises while reading it) ends this chain only.
         }
-        return true;
     }
 
     OutlineNode readItem(QPDFObjectHandle item) {
@@ -72,7 +72,15 @@ class OutlineWalker {
                                              itemName(node) + ": its action goes to no page"};
             }
         }
-        if (node.action == OutlineAction::GoTo) resolve(dest, node);
+        if (node.action == OutlineAction::GoTo) {
+            try {
+                resolve(dest, node);
+            } catch (const std::exception& e) {
+                node.destinationPage =
+                    Error{ErrorKind::BadDestination,
+                          itemName(node) + ": its destination cannot be read (" + e.what() + ")"};
+            }
+        }
         return node;
     }
 
@@ -147,15 +155,10 @@ class OutlineWalker {
         return displayName_ + ": bookmark '" + node.title + "'";
     }
 
-    void fail(const std::string& what) {
-        failure_ = Error{ErrorKind::BadOutline, displayName_ + ": " + what};
-    }
-
     QPDF& pdf_;
     std::string displayName_;
     std::map<QPDFObjGen, int> pageIndex_;
     std::set<QPDFObjGen> visited_;
-    std::optional<Error> failure_;
 };
 
 }  // namespace

@@ -22,8 +22,9 @@ struct OutlineNode {
     std::vector<OutlineNode> children;
 };
 
-// The root node stands for the outline dictionary (a bare root when there is none). Errors
-// (BadOutline) name displayName; qpdf failures on damaged objects become BadOutline too.
+// The root node stands for the outline dictionary (a bare root when there is none). A loop, a
+// damaged entry or nesting deeper than kMaxOutlineDepth only ends the chain it is in. BadOutline
+// (naming displayName) only when the document's catalog or page list cannot be read.
 Result<OutlineNode> readOutline(QPDF& pdf, const std::string& displayName);
 
 // The public tree of a node, the node at nesting level `level` (the root -1).

@@ -98,22 +98,24 @@ TEST_F(BookmarksTest, TitleLengthNeverExceedsTheBytesWritten) {
     EXPECT_FALSE(PDBookmarkIsValid(nullptr));
 }
 
-TEST_F(BookmarksTest, ALoopingTreeIsAHostErrorNotAHang) {
+TEST_F(BookmarksTest, ALoopingTreeGivesTheBookmarksBeforeTheLoop) {
     for (auto damage :
          {qbfixtures::OutlineDamage::SiblingLoop, qbfixtures::OutlineDamage::ChildLoop}) {
         SCOPED_TRACE(static_cast<int>(damage));
         Bookmark parent{"P", false, 0, Destination::XyzArray, {}};
         parent.children = {Bookmark{"C", false, 1, Destination::XyzArray, {}}};
         PDDoc doc = OpenWith({parent, Bookmark{"Q", false, 2, Destination::XyzArray, {}}}, damage);
-        ASErrorCode code = 0;
-        DURING
-        PDDocGetBookmarkRoot(doc);
-        HANDLER
-        code = ERRORCODE;
-        END_HANDLER
-        EXPECT_NE(code, 0);
-        char text[255];
-        EXPECT_THAT(ASGetErrorString(code, text, sizeof text), HasSubstr(path_));
+        PDBookmark root = PDDocGetBookmarkRoot(doc);
+        PDBookmark p = PDBookmarkGetFirstChild(root);
+        PDBookmark c = PDBookmarkGetFirstChild(p);
+        PDBookmark q = PDBookmarkGetNext(p);
+        char text[8] = {};
+        PDBookmarkGetTitle(c, text, sizeof text);
+        EXPECT_STREQ(text, "C");
+        EXPECT_FALSE(PDBookmarkHasChildren(c)) << "the loop back to P is left out";
+        PDBookmarkGetTitle(q, text, sizeof text);
+        EXPECT_STREQ(text, "Q");
+        EXPECT_EQ(PDBookmarkGetNext(q), nullptr) << "the loop back to P is left out";
         AVDocClose(AVAppGetActiveDoc(), 0);
     }
 }

@@ -1,6 +1,8 @@
-// The bookmark tree: nesting levels, titles in both encodings, every destination form, and the
-// broken outlines that must fail clearly instead of hanging.
+// The bookmark tree: nesting levels, titles in both encodings, every destination form, and
+// broken outlines (loops, excess depth) that give what can be read of them instead of hanging.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "fixture_files.h"
 
@@ -125,7 +127,20 @@ TEST(Outline, ADocumentWithoutBookmarksHasABareRoot) {
     EXPECT_EQ(root->level, -1);
 }
 
-TEST(Outline, LoopsAreErrorsNotHangs) {
+// The titles of a tree, children in brackets: "one[child] two".
+std::string Shape(const OutlineItem& item) {
+    std::string shape;
+    for (const OutlineItem& child : item.children) {
+        if (!shape.empty()) shape += ' ';
+        shape += child.title;
+        if (!child.children.empty()) shape += "[" + Shape(child) + "]";
+    }
+    return shape;
+}
+
+TEST(Outline, ALoopEndsOnlyItsOwnChain) {
+    // The sibling loop leads from "two" back to "one"; the child loop from "child" back to its
+    // parent "one": each chain ends there, and everything read before it and beside it stays.
     for (OutlineDamage damage : {OutlineDamage::SiblingLoop, OutlineDamage::ChildLoop}) {
         Spec spec = pages(2);
         spec.bookmarks = {{"one",
@@ -139,38 +154,35 @@ TEST(Outline, LoopsAreErrorsNotHangs) {
         auto document = qbtest::openFixture(dir, "loop.pdf", spec);
         ASSERT_TRUE(document);
         auto outline = document->outline();
-        ASSERT_FALSE(outline);
-        EXPECT_EQ(outline.error().kind, ErrorKind::BadOutline);
-        EXPECT_NE(outline.error().message.find("loop"), std::string::npos)
-            << outline.error().message;
-        EXPECT_NE(outline.error().message.find(document->path()), std::string::npos);
+        ASSERT_TRUE(outline) << outline.error().message;
+        EXPECT_EQ(Shape(**outline), "one[child] two") << static_cast<int>(damage);
+        EXPECT_EQ((*outline)->children[1].destinationPage.value(), 1);
     }
 }
 
-TEST(Outline, DepthIsBoundedBeyondWhatQpdfWalks) {
+TEST(Outline, DepthIsReadUpToTheBound) {
     using qbhost::pd::kMaxOutlineDepth;
-    for (int depth : {60, kMaxOutlineDepth, kMaxOutlineDepth + 1}) {
+    // Deeper than the bound, the levels up to it are read and the deeper ones left out; the
+    // sibling after the deep chain is still read.
+    for (int depth : {150, kMaxOutlineDepth, kMaxOutlineDepth + 1}) {
         Spec spec = pages(1);
-        spec.bookmarks = {qbfixtures::nestedChain(depth)};
+        spec.bookmarks = {qbfixtures::nestedChain(depth),
+                          {"after", false, 0, Destination::FitArray, {}}};
         qbtest::ScratchDir dir;
         auto document = qbtest::openFixture(dir, "deep.pdf", spec);
         ASSERT_TRUE(document);
         auto outline = document->outline();
-        if (depth > kMaxOutlineDepth) {
-            ASSERT_FALSE(outline);
-            EXPECT_EQ(outline.error().kind, ErrorKind::BadOutline);
-            EXPECT_NE(outline.error().message.find("deeper"), std::string::npos);
-            continue;
-        }
         ASSERT_TRUE(outline) << outline.error().message;
+        ASSERT_EQ((*outline)->children.size(), 2u);
+        EXPECT_EQ((*outline)->children[1].title, "after");
         const OutlineItem* item = outline.value().get();
         int levels = 0;
         while (!item->children.empty()) {
             item = &item->children[0];
             ++levels;
         }
-        EXPECT_EQ(levels, depth);
-        EXPECT_EQ(item->level, depth - 1);
+        EXPECT_EQ(levels, std::min(depth, kMaxOutlineDepth));
+        EXPECT_EQ(item->level, levels - 1);
     }
 }
 

@@ -89,7 +89,8 @@ class Document : public std::enable_shared_from_this<Document> {
     Result<std::vector<Word>> words(int pageIndex);
 
     // The bookmark tree, rooted at the document's outline dictionary (an empty root when the
-    // document has none). BadOutline when the tree loops or nests deeper than kMaxOutlineDepth.
+    // document has none), as far as it can be read (see outline.h). BadOutline when the
+    // document itself cannot be read for it.
     // The tree is read once and kept until the document's bookmarks change.
     Result<std::shared_ptr<const OutlineItem>> outline();
 

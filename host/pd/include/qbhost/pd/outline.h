@@ -1,6 +1,8 @@
 // The bookmark tree (outline) of a Document, read once into plain values.
-// Built by Document::outline(), which walks /First and /Next itself, refuses a tree that loops
-// or nests deeper than kMaxOutlineDepth, and resolves each entry's destination to a page index.
+// Built by Document::outline(), which walks /First and /Next itself and resolves each entry's
+// destination to a page index. A damaged outline gives what can be read of it: a chain of
+// entries ends where it loops back to an entry reached before or meets a damaged entry, and
+// nothing deeper than kMaxOutlineDepth levels is read; the rest of the tree is kept.
 // The host's bookmark, action and destination handles point into this tree.
 #pragma once
 
@@ -11,8 +13,9 @@
 
 namespace qbhost::pd {
 
-// Deepest nesting level accepted; a deeper tree is an error, never a silent cut.
-inline constexpr int kMaxOutlineDepth = 100;
+// Levels read below the root: far deeper than real outlines, and deeper than a plug-in's walk
+// goes (so its own bound applies), while the recursive reading stays well within the stack.
+inline constexpr int kMaxOutlineDepth = 1024;
 
 enum class OutlineAction {
     None,   // neither /Dest nor /A
