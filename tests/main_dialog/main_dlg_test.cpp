@@ -16,6 +16,7 @@
 #include "afx/automation.h"
 #include "afx/window_host.h"
 #include "afx/window_presenters.h"
+#include "dialogs/report_options_dlg.h"
 #include "engine/file_waits.h"
 #include "engine/modes.h"
 #include "engine/run_state.h"
@@ -40,6 +41,9 @@ class MainDialogTest : public qbtest::HostTest {
         std::snprintf(g_szDefaultIni, sizeof g_szDefaultIni, "%s",
                       (scratch_ / "Quirebreak.ini").c_str());
         g_szInstallDir = scratch_.path().c_str();
+        // The report options live as long as the plug-in, as in a viewer session: a run keeps
+        // the temporary folder of its test (a scratch folder gone afterwards) in them.
+        g_reportOptions.REPORTOPTIONSOUTPUTFOLDER.Empty();
         win::shell::SetRecording(true);
         win::shell::ClearRecordedRequests();
     }
@@ -473,8 +477,10 @@ TEST_F(MainDialogTest, ModalWindowsOpenCentredOnTheMainDialog) {
 
 TEST_F(MainDialogTest, Screenshot) {
     Open();
-    const std::string png =
-        std::string(std::getenv("QB_BINARY_DIR")) + "/tests/main_dialog/main_dialog.png";
+    // Kept in the build tree under ctest; a run of the binary alone keeps it in its scratch folder.
+    const char* binary = std::getenv("QB_BINARY_DIR");
+    const std::string png = binary ? std::string(binary) + "/tests/main_dialog/main_dialog.png"
+                                   : scratch_ / "main_dialog.png";
     EXPECT_TRUE(automation::GrabWindowToPng(window(), png));
 }
 
