@@ -27,12 +27,12 @@ std::string ReadValue(HKEY key, const char* name) {
 
 enum class Rewrite {
     WhenDifferent,  // the value must hold data
-    UnlessOwn,      // a value of the user's own (not empty, not data) is kept
+    UnlessOwn,      // a value of the user's own is kept: not empty, not data, not the data folder
 };
 
-// Sets the value of `name` under the key to `data` by the rule. (The registry supplies a "Local
-// AppData" of its own when the store has none, which reads like data: such a value is written,
-// so that it is in the store.)
+// Sets the value of `name` under the key to `data` by the rule. (The registry supplies the data
+// folder as "Local AppData" when the store has none; that value is no one's own, so it is
+// written: into the store, or replaced by the private folder of a --defaults run.)
 std::string EnsureValue(HKEY hive, const char* hiveName, const char* keyPath, const char* name,
                         const std::string& data, Rewrite rule) {
     HKEY key = nullptr;
@@ -42,8 +42,9 @@ std::string EnsureValue(HKEY hive, const char* hiveName, const char* keyPath, co
     }
     LONG result = ERROR_SUCCESS;
     const std::string current = ReadValue(key, name);
-    bool write =
-        rule == Rewrite::WhenDifferent ? current != data : current.empty() || current == data;
+    const bool write = rule == Rewrite::WhenDifferent ? current != data
+                                                      : current.empty() || current == data ||
+                                                            current == win::folders::UserData();
     if (write) {
         result = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                                 static_cast<DWORD>(data.size() + 1));

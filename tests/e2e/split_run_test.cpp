@@ -76,7 +76,8 @@ int CountFiles(const std::string& folder) {
 }
 
 // Keys that a parameter file leaves out come from the last saved settings, unless --defaults
-// starts from the first-start settings; --defaults neither reads nor writes Quirebreak.ini.
+// starts from the first-start settings; --defaults neither reads nor writes Quirebreak.ini or its
+// VirtualStore copy.
 TEST(SplitRun, DefaultsStartFromTheFirstStartSettingsAndLeaveTheSavedOnesAlone) {
     qbtest::ScratchDir home;
     qbfixtures::writePdf(qbfixtures::batch(12), home / "statements.pdf");
@@ -93,11 +94,18 @@ TEST(SplitRun, DefaultsStartFromTheFirstStartSettingsAndLeaveTheSavedOnesAlone) 
     const std::string saved = qbtest::ReadFileBytes(ini);
     ASSERT_NE(saved.find("STARTFROMPAGE;7 \r\n"), std::string::npos) << saved;
 
+    // Nor the user's VirtualStore copy of it, which a plain run would read first.
+    const std::string copyFolder =
+        home / "data/VirtualStore/Program Files/Kestrova Software/Quirebreak";
+    std::filesystem::create_directories(copyFolder);
+    qbtest::WriteFileBytes(copyFolder + "/Quirebreak.ini", saved);
     const ViewerRun fresh =
         Qbviewer(home, "--headless --defaults --process fresh.qbrk" + arguments);
     ASSERT_EQ(fresh.status, 0) << fresh.output;
     EXPECT_EQ(CountFiles(home / "fresh"), 6);
     EXPECT_EQ(qbtest::ReadFileBytes(ini), saved);
+    EXPECT_EQ(qbtest::ReadFileBytes(copyFolder + "/Quirebreak.ini"), saved);
+    std::filesystem::remove_all(home / "data/VirtualStore");
 
     ASSERT_EQ(Qbviewer(home, "--headless --process saved.qbrk" + arguments).status, 0);
     EXPECT_EQ(CountFiles(home / "saved"), 3);
