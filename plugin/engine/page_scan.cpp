@@ -103,7 +103,10 @@ void ScanDocument(CMainDlg& dlg) {
 
     for (int page = first; page < last && !g_bStop; ++page) {
         CaptureNewPage();
-        PDWordFinder finder = PDDocCreateWordFinder(doc, nullptr, nullptr, nullptr, 4, 4, nullptr);
+        // The low-memory safeguard of the page copy may have reopened the source since the last
+        // page: CurrentPDDoc is the source as it is open now.
+        PDWordFinder finder =
+            PDDocCreateWordFinder(CurrentPDDoc, nullptr, nullptr, nullptr, 4, 4, nullptr);
         DURING
             PDWordFinderEnumWords(finder, page, callback, nullptr);
         HANDLER

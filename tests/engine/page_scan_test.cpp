@@ -15,11 +15,13 @@
 #include "core/documents.h"
 #include "dialogs/word_count.h"
 #include "engine/modes.h"
+#include "engine/page_extraction.h"
 #include "engine/page_scan.h"
 #include "engine/run_state.h"
 #include "engine/word_matcher.h"
 #include "engine_host.h"
 #include "file_bytes.h"
+#include "win/memory_status.h"
 #include "win/message_box.h"
 #include "win/ui_automation.h"
 
@@ -341,6 +343,71 @@ TEST_F(ScanTest, AFailedSaveEndsTheScanWithTheAlertsOfEveryFrame) {
     EXPECT_EQ(prompts[0].rfind("Abort!! Save Error message: ", 0), 0u);
     EXPECT_EQ(prompts[1].rfind("Abort!! Error message: ", 0), 0u);
     EXPECT_EQ(prompts[2].rfind("Abort!! Find Word Error message: ", 0), 0u);
+}
+
+// Extraction 101 of a source above 1000 pages finds memory low (the figure is injected): the
+// source is closed and reopened. Page k < 106 holds a find and is the destination of bookmark
+// boundary k; the outline is A1, A2 with 50 sections each, then A3 with 3, so that the reopen
+// falls on the last section of A2.
+class ReopenScanTest : public ScanTest {
+  protected:
+    static constexpr int kPages = 1001;
+    static constexpr int kRanges = 106;
+
+    void SetUp() override {
+        ScanTest::SetUp();
+        qbfixtures::Spec spec;
+        for (int page = 0; page < kPages; ++page) {
+            std::vector<std::string> lines = {"p" + std::to_string(page)};
+            if (page < kRanges) lines.push_back("account: R" + std::to_string(page));
+            spec.pages.push_back(qbtest::PageWithLines(lines));
+        }
+        int boundary = 0;
+        auto mark = [&](const std::string& title) {
+            byWords["R" + std::to_string(boundary)] = {boundary};
+            byBookmarks[title] =
+                boundary + 1 < kRanges ? Pages(boundary, boundary) : Pages(boundary, kPages - 1);
+            return qbfixtures::Bookmark{
+                title, false, boundary++, qbfixtures::Destination::FitArray, {}};
+        };
+        for (int chapter = 1; chapter <= 3; ++chapter) {
+            const std::string name = "A" + std::to_string(chapter);
+            spec.bookmarks.push_back(mark(name));
+            for (int section = 1; section <= (chapter < 3 ? 50 : 3); ++section)
+                spec.bookmarks.back().children.push_back(
+                    mark(name + "." + std::to_string(section)));
+        }
+        source = WritePdf("source.pdf", spec);
+        // The plug-in's document-opened handler sets the flag the reopen waits for.
+        ASCallback opened = ASCallbackCreate(
+            testExtension(), +[](AVDoc, ASErrorCode, void*) { g_docOpened = 1; });
+        AVAppRegisterNotification(AVDocDidOpenNSEL, testExtension(), opened, nullptr);
+        win::testing::SetAvailablePhysicalMemory(39ull << 20);
+    }
+    void TearDown() override {
+        win::testing::SetAvailablePhysicalMemory(std::nullopt);
+        ScanTest::TearDown();
+    }
+
+    void ExpectOneReopenAndNoMessage() {
+        EXPECT_EQ(g_nExtractsSinceReopen, kRanges - kReopenAfterExtractions) << "reopened once";
+        EXPECT_EQ(PromptTexts(), std::vector<std::string>{});
+    }
+
+    std::string source;
+    Outputs byWords;
+    Outputs byBookmarks;
+};
+
+TEST_F(ReopenScanTest, ThePageScanReadsThePagesAfterTheReopenInTheReopenedSource) {
+    EXPECT_EQ(Run(source, e_matched_page_only), byWords);
+    ExpectOneReopenAndNoMessage();
+}
+
+TEST_F(ReopenScanTest, TheBookmarkSplitGoesOnAtTheSamePlaceInTheReopenedSource) {
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_bookmark]);
+    EXPECT_EQ(Run(source, e_bookmarks), byBookmarks);
+    ExpectOneReopenAndNoMessage();
 }
 
 TEST(MatchTexts, PositionSpecsAndRules) {
