@@ -1,7 +1,7 @@
 // qb_pd_bench: the host side of scripts/bench. Each command does one measured job with the
 // host's PDF layer and prints what it did, so the script can time it against the reference tools.
-//   qb_pd_bench words FILE.pdf [THREADS]        read every word of every page, with THREADS
-//                                               read-ahead threads (default: the host's)
+//   qb_pd_bench words FILE.pdf [AHEAD]          read every word of every page, reading ahead
+//                                               (AHEAD 1) or not (0); default: the host's
 //   qb_pd_bench copy FILE.pdf OUTDIR PAGES      copy FILE in ranges of PAGES pages, one file each
 //   qb_pd_bench reread OUTDIR                   open every PDF in OUTDIR and read all its words
 #include <algorithm>
@@ -38,10 +38,10 @@ std::shared_ptr<Document> openOrReport(const std::string& path) {
     return opened.value();
 }
 
-int words(const std::string& path, int threads) {
+int words(const std::string& path, int ahead) {
     auto document = openOrReport(path);
     if (!document) return 1;
-    if (threads >= 0) document->setReadAheadThreads(threads);
+    if (ahead >= 0) document->setReadAhead(ahead > 0);
     long long count = 0;
     if (!countWords(*document, count)) return 1;
     std::cout << count << " words on " << document->pageCount() << " pages\n";
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[0] == "copy")
         return copy(args[1], args[2], std::atoi(args[3].c_str()));
     if (args.size() == 2 && args[0] == "reread") return reread(args[1]);
-    std::cerr << "usage: qb_pd_bench words FILE.pdf [THREADS] | copy FILE.pdf OUTDIR PAGES | "
+    std::cerr << "usage: qb_pd_bench words FILE.pdf [AHEAD] | copy FILE.pdf OUTDIR PAGES | "
                  "reread OUTDIR\n";
     return 2;
 }

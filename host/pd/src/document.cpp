@@ -96,7 +96,7 @@ class Document::Impl {
     Impl(std::string path, int fd, std::shared_ptr<QPDF> pdf)
         : path(std::move(path)), fd(fd), pdf(std::move(pdf)) {}
     ~Impl() {
-        readAhead.reset();  // its workers may still be opening fd
+        readAhead.reset();  // its worker may still be reading
         if (fd >= 0) ::close(fd);
     }
 
@@ -132,14 +132,12 @@ class Document::Impl {
         }
     }
 
-    // After the calling thread has read lastRead: the workers read on from the next page.
+    // After the calling thread has read lastRead with `text`: the worker takes the reader
+    // over and reads on from the next page.
     void startReadAhead(int lastRead) {
-        if (readAhead || modified || readAheadThreads <= 0 || fd < 0) return;
-        const int pages = static_cast<int>(pdf->getAllPages().size());
-        if (pages < Document::kReadAheadMinPages) return;
-        readAhead = std::make_unique<ReadAhead>(
-            pages, lastRead, readAheadThreads, kReadAheadWindow,
-            [fd = fd, name = displayName()] { return TextReader::openFile(fd, name); });
+        if (readAhead || modified || !readAheadOn || fd < 0 || !text) return;
+        if (text->pageCount() < Document::kReadAheadMinPages) return;
+        readAhead = std::make_unique<ReadAhead>(std::move(text), lastRead, kReadAheadWindow);
     }
 
     void structureChanged() {
@@ -158,8 +156,8 @@ class Document::Impl {
     std::unique_ptr<TextReader> text;
     std::shared_ptr<const OutlineItem> outline;
     std::shared_ptr<const OutlineNode> outlineNodes;
-    int readAheadThreads = Document::defaultReadAheadThreads();
-    std::unique_ptr<ReadAhead> readAhead;  // last: stops before what it reads goes away
+    bool readAheadOn = Document::readAheadByDefault();
+    std::unique_ptr<ReadAhead> readAhead;  // holds the text reader while it runs
 };
 
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -245,29 +243,28 @@ Result<PageInfo> Document::page(int pageIndex) const {
 
 Result<std::vector<Word>> Document::words(int pageIndex) {
     if (pageIndex < 0 || pageIndex >= pageCount()) return std::vector<Word>{};
+    const auto unreadable = [&] {
+        return Error{ErrorKind::Damaged, displayName() + ": the text of page " +
+                                             std::to_string(pageIndex + 1) + " cannot be read"};
+    };
     if (impl_->readAhead) {
-        if (auto done = impl_->readAhead->take(pageIndex)) return std::move(*done);
+        if (pageIndex >= impl_->readAhead->pageCount()) return unreadable();
+        return impl_->readAhead->take(pageIndex);
     }
     Result<TextReader*> reader = impl_->textReader();
     if (!reader) return reader.error();
-    if (pageIndex >= (*reader)->pageCount()) {
-        return Error{ErrorKind::Damaged, displayName() + ": the text of page " +
-                                             std::to_string(pageIndex + 1) + " cannot be read"};
-    }
+    if (pageIndex >= (*reader)->pageCount()) return unreadable();
     Result<std::vector<Word>> words = (*reader)->words(pageIndex);
     impl_->startReadAhead(pageIndex);
     return words;
 }
 
-void Document::setReadAheadThreads(int threads) {
-    impl_->readAhead.reset();
-    impl_->readAheadThreads = std::max(threads, 0);
+void Document::setReadAhead(bool on) {
+    impl_->readAhead.reset();  // with the text reader it held: read afresh when asked
+    impl_->readAheadOn = on;
 }
 
-int Document::defaultReadAheadThreads() {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 0, 4);
-}
+bool Document::readAheadByDefault() { return std::thread::hardware_concurrency() > 1; }
 
 Result<std::shared_ptr<const OutlineItem>> Document::outline() {
     if (impl_->outline) return impl_->outline;

@@ -4,12 +4,10 @@
 
 namespace qbhost::pd {
 
-ReadAhead::ReadAhead(int pageCount, int lastRead, int threads, int window, ReaderFactory openReader)
-    : pageCount_(pageCount), window_(window) {
+ReadAhead::ReadAhead(std::unique_ptr<TextReader> reader, int lastRead, int window)
+    : reader_(std::move(reader)), pageCount_(reader_->pageCount()), window_(window) {
     moveWindow(lastRead + 1);
-    for (int i = 0; i < threads; ++i) {
-        workers_.emplace_back([this, openReader] { work(openReader); });
-    }
+    worker_ = std::thread([this] { work(); });
 }
 
 ReadAhead::~ReadAhead() {
@@ -17,61 +15,59 @@ ReadAhead::~ReadAhead() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
+    workerWakes_.notify_one();
+    worker_.join();
 }
 
-std::optional<Result<std::vector<Word>>> ReadAhead::take(int pageIndex) {
+Result<std::vector<Word>> ReadAhead::take(int pageIndex) {
     std::unique_lock lock(mutex_);
-    // A page being read is waited for; a worker may also drop it meanwhile (outside the window).
-    changed_.wait(lock, [&] {
-        auto entry = entries_.find(pageIndex);
-        return entry == entries_.end() || entry->second.done;
-    });
-    std::optional<Result<std::vector<Word>>> words;
-    if (auto entry = entries_.find(pageIndex); entry != entries_.end()) {
-        words = std::move(entry->second.words);
-        entries_.erase(entry);
+    auto found = read_.find(pageIndex);
+    if (found == read_.end()) {
+        wanted_ = pageIndex;
+        workerWakes_.notify_one();
+        pageRead_.wait(lock, [&] { return (found = read_.find(pageIndex)) != read_.end(); });
+        wanted_ = -1;
     }
+    Result<std::vector<Word>> words = std::move(found->second);
+    read_.erase(found);
     moveWindow(pageIndex + 1);
-    lock.unlock();
-    changed_.notify_all();
     return words;
 }
 
 void ReadAhead::moveWindow(int first) {
     windowStart_ = first;
     windowEnd_ = std::min(pageCount_, first + window_);
-    // Pages outside the window are not wanted any more; a worker still reading one drops it.
-    std::erase_if(entries_, [&](const auto& item) {
-        return item.second.done && (item.first < windowStart_ || item.first >= windowEnd_);
-    });
-}
-
-std::optional<int> ReadAhead::nextPage() const {
-    for (int page = windowStart_; page < windowEnd_; ++page) {
-        if (!entries_.contains(page)) return page;
+    std::erase_if(read_, [&](const auto& item) { return !inWindow(item.first); });
+    const auto pending = static_cast<int>(read_.size()) + (inWindow(reading_) ? 1 : 0);
+    if (!refilling_ && pending < std::min(window_ / 4, windowEnd_ - windowStart_)) {
+        refilling_ = true;
+        workerWakes_.notify_one();
     }
-    return std::nullopt;
 }
 
-void ReadAhead::work(const ReaderFactory& openReader) {
-    Result<std::unique_ptr<TextReader>> reader = openReader();
-    if (!reader) return;  // the pages are then read by the caller
+int ReadAhead::nextPage() {
+    if (wanted_ >= 0 && wanted_ != reading_ && !read_.contains(wanted_)) return wanted_;
+    if (!refilling_) return -1;
+    for (int page = windowStart_; page < windowEnd_; ++page) {
+        if (page != reading_ && !read_.contains(page)) return page;
+    }
+    refilling_ = false;
+    return -1;
+}
+
+void ReadAhead::work() {
     std::unique_lock lock(mutex_);
     while (true) {
-        std::optional<int> page;
-        changed_.wait(lock, [&] { return stopping_ || (page = nextPage()); });
+        int page = -1;
+        workerWakes_.wait(lock, [&] { return stopping_ || (page = nextPage()) >= 0; });
         if (stopping_) return;
-        entries_[*page];  // taken up
+        reading_ = page;
         lock.unlock();
-        Result<std::vector<Word>> words = (*reader)->words(*page);
+        Result<std::vector<Word>> words = reader_->words(page);
         lock.lock();
-        Entry& entry = entries_[*page];
-        entry.words = std::move(words);
-        entry.done = true;
-        if (*page < windowStart_ || *page >= windowEnd_) entries_.erase(*page);
-        changed_.notify_all();
+        reading_ = -1;
+        if (page == wanted_ || inWindow(page)) read_.insert_or_assign(page, std::move(words));
+        if (page == wanted_) pageRead_.notify_one();
     }
 }
 

@@ -1,16 +1,17 @@
-// Reads the words of the pages after the one last asked for on worker threads, each thread with
-// a text reader of its own, so that a scan from front to back finds its next pages done.
-// Used by Document::words() for documents read from their file; the caller reads the first page
-// itself before creating it (poppler sets up some shared state on first use).
+// Reads the words of the pages after the one last asked for on a worker thread, so that a scan
+// from front to back finds its next pages done. The worker takes over the document's text
+// reader (one poppler copy of the document, used by one thread at a time) and reads in bursts:
+// when fewer than a quarter of the window is left it fills the window again, so it wakes a few
+// times per window rather than once per page, and a page asked for out of order is read next.
+// Used by Document::words() for documents read from their file; the reader has read one page on
+// the calling thread first (poppler sets up some shared state on first use).
 // Not visible outside host/pd: results are the same as reading each page on the calling thread.
 #pragma once
 
 #include <condition_variable>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -20,39 +21,40 @@ namespace qbhost::pd {
 
 class ReadAhead {
   public:
-    using ReaderFactory = std::function<Result<std::unique_ptr<TextReader>>()>;
-
-    // Starts `threads` workers, each opening its reader with openReader, on the pages after
-    // lastRead; pages are read at most `window` pages beyond the one last asked for.
-    ReadAhead(int pageCount, int lastRead, int threads, int window, ReaderFactory openReader);
-    ~ReadAhead();  // stops the workers, each after the page it is reading
+    // Starts the worker with reader on the pages after lastRead; pages are read at most
+    // `window` pages beyond the one last asked for.
+    ReadAhead(std::unique_ptr<TextReader> reader, int lastRead, int window);
+    ~ReadAhead();  // stops the worker after the page it is reading
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // The words of pageIndex when a worker has read it (or waits while one is reading it);
-    // nullopt when no worker took it up, and the caller reads it itself. Either way the pages
+    // The reader's page count.
+    int pageCount() const { return pageCount_; }
+
+    // The words of pageIndex (below pageCount()), waiting while the worker reads it. The pages
     // after pageIndex become the ones to read ahead.
-    std::optional<Result<std::vector<Word>>> take(int pageIndex);
+    Result<std::vector<Word>> take(int pageIndex);
 
   private:
-    struct Entry {
-        bool done = false;
-        std::optional<Result<std::vector<Word>>> words;
-    };
+    void work();
+    void moveWindow(int first);  // with mutex_ held
+    int nextPage();              // with mutex_ held; -1 when there is nothing to read
+    bool inWindow(int page) const { return page >= windowStart_ && page < windowEnd_; }
 
-    void work(const ReaderFactory& openReader);
-    void moveWindow(int first);           // with mutex_ held
-    std::optional<int> nextPage() const;  // with mutex_ held
-
+    const std::unique_ptr<TextReader> reader_;
     const int pageCount_;
     const int window_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable workerWakes_;
+    std::condition_variable pageRead_;
     bool stopping_ = false;
+    bool refilling_ = true;
     int windowStart_ = 0;
     int windowEnd_ = 0;
-    std::map<int, Entry> entries_;  // pages in the window being read or read
-    std::vector<std::thread> workers_;
+    int wanted_ = -1;                                // the page the caller waits for
+    int reading_ = -1;                               // the page the worker is reading
+    std::map<int, Result<std::vector<Word>>> read_;  // pages in the window (or wanted) read
+    std::thread worker_;                             // last: starts when the rest is set
 };
 
 }  // namespace qbhost::pd

@@ -128,8 +128,11 @@ class TextReader::Impl {
             return Error{ErrorKind::Damaged, displayName_ + ": page " +
                                                  std::to_string(pageIndex + 1) + " cannot be read"};
         }
-        doc_->displayPage(&output_, pageIndex + 1, 72, 72, 0, false, true, false);
-        const std::unique_ptr<TextWordList> list = output_.makeWordList();
+        // A device per page: its words are freed right after use, while they are still in the
+        // cache, rather than when the next page starts.
+        TextOutputDev output(nullptr, false, 0, false, false);
+        doc_->displayPage(&output, pageIndex + 1, 72, 72, 0, false, true, false);
+        const std::unique_ptr<TextWordList> list = output.makeWordList();
         const DeviceToUser toUser(*page->getCropBox(), page->getRotate());
 
         std::vector<Word> words;
@@ -149,7 +152,6 @@ class TextReader::Impl {
     std::unique_ptr<GooFile> file_;
     std::shared_ptr<const std::string> bytes_;
     std::unique_ptr<PDFDoc> doc_;
-    TextOutputDev output_{nullptr, false, 0, false, false};
     std::string displayName_;
 };
 

@@ -1,4 +1,4 @@
-// Reading ahead on worker threads changes nothing the caller sees: the same words for every page,
+// Reading ahead on a worker thread changes nothing the caller sees: the same words for every page,
 // also when the caller jumps back and forth between pages in the middle of a scan, and a
 // document may go away while its workers are busy.
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ std::vector<std::string> referenceTexts(const std::string& path) {
     auto document = qbtest::openOrFail(path);
     std::vector<std::string> texts;
     if (!document) return texts;
-    document->setReadAheadThreads(0);
+    document->setReadAhead(false);
     for (int page = 0; page < document->pageCount(); ++page) {
         texts.push_back(qbtest::pageText(*document, page));
     }
@@ -35,13 +35,11 @@ class ReadAhead : public testing::Test {
 };
 
 TEST_F(ReadAhead, AScanFindsTheSameWords) {
-    for (int threads : {1, 4}) {
-        auto document = qbtest::openOrFail(path_);
-        ASSERT_TRUE(document);
-        document->setReadAheadThreads(threads);
-        for (int page = 0; page < document->pageCount(); ++page) {
-            ASSERT_EQ(qbtest::pageText(*document, page), reference_[page]) << page;
-        }
+    auto document = qbtest::openOrFail(path_);
+    ASSERT_TRUE(document);
+    document->setReadAhead(true);
+    for (int page = 0; page < document->pageCount(); ++page) {
+        ASSERT_EQ(qbtest::pageText(*document, page), reference_[page]) << page;
     }
 }
 
@@ -50,7 +48,7 @@ TEST_F(ReadAhead, AScanFindsTheSameWords) {
 TEST_F(ReadAhead, JumpsInsideAScanFindTheSameWords) {
     auto document = qbtest::openOrFail(path_);
     ASSERT_TRUE(document);
-    document->setReadAheadThreads(3);
+    document->setReadAhead(true);
     for (int page = 0; page < document->pageCount(); ++page) {
         ASSERT_EQ(qbtest::pageText(*document, page), reference_[page]) << page;
         if (page % 7 == 3) {
@@ -67,13 +65,13 @@ TEST_F(ReadAhead, JumpsInsideAScanFindTheSameWords) {
     }
 }
 
-TEST_F(ReadAhead, ADocumentClosedWhileItsWorkersReadGoesQuietly) {
+TEST_F(ReadAhead, ADocumentClosedWhileItsWorkerReadsGoesQuietly) {
     for (int round = 0; round < 5; ++round) {
         auto document = qbtest::openOrFail(path_);
         ASSERT_TRUE(document);
-        document->setReadAheadThreads(4);
+        document->setReadAhead(true);
         ASSERT_EQ(qbtest::pageText(*document, round), reference_[round]);
-    }  // closed with up to 16 pages being read
+    }  // closed with pages being read
 }
 
 }  // namespace

@@ -6,12 +6,13 @@
 // Lifetimes: Documents are shared. A document that received pages from another keeps that source
 // alive (the copied pages' data is read from it when the copy is written) until it is destroyed.
 // Threads: one Document is used from one thread at a time. While a document read from its file
-// is scanned, worker threads of its own read the words of the following pages ahead; that is
-// invisible to the caller (see setReadAheadThreads).
+// is scanned, a worker thread of its own reads the words of the following pages ahead; that is
+// invisible to the caller (see setReadAhead).
 #pragma once
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,8 +36,8 @@ struct PageInfo {
 // along the text it spans the glyphs' advance. So bottomLeft is the text origin of the word's
 // first glyph for upright text.
 struct Word {
-    std::string text;         // UTF-8
-    std::vector<Quad> quads;  // at least one
+    std::string text;           // UTF-8
+    std::array<Quad, 1> quads;  // one per word; kept as a list, as the host's calls count them
     std::uint16_t offset =
         0;  // the word's index on its page (saturated at 65535); selects it again
 };
@@ -102,11 +103,12 @@ class Document : public std::enable_shared_from_this<Document> {
     Status insertPages(InsertPosition position, const std::shared_ptr<Document>& source,
                        int firstPage, int count, bool keepBookmarks);
 
-    // Worker threads that read the words of the pages after the one last asked for (documents
-    // read from their file, of kReadAheadMinPages pages or more); 0 reads every page on the
-    // calling thread. Starts at defaultReadAheadThreads().
-    void setReadAheadThreads(int threads);
-    static int defaultReadAheadThreads();
+    // Whether a worker thread reads the words of the pages after the one last asked for
+    // (documents read from their file, of kReadAheadMinPages pages or more); off reads every
+    // page on the calling thread. Starts at readAheadByDefault(): on where there is more than
+    // one core. One worker keeps well ahead of a scan, so more would cost without gaining.
+    void setReadAhead(bool on);
+    static bool readAheadByDefault();
     static constexpr int kReadAheadMinPages = 8;
 
     // Writes the whole document to path: a temporary file in the target's folder, given mode

@@ -1,0 +1,107 @@
+// qb_library_floor: the PDF libraries' own cost for the work of a split, measured by
+// scripts/bench as the floor the host is held against. Each command does the job in a tight
+// loop straight on the libraries, with the settings the host uses, and nothing around it.
+//   qb_library_floor words FILE.pdf             poppler: the words (text and box) of every page
+//   qb_library_floor copy FILE.pdf OUTDIR PAGES qpdf: FILE in ranges of PAGES pages, one file each
+//   qb_library_floor reread OUTDIR              poppler: the words of every PDF in OUTDIR
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <TextOutputDev.h>
+#include <goo/GooString.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <string>
+#include <vector>
+
+namespace {
+
+void ignoreMessage(ErrorCategory, Goffset, const char*) {}
+
+// The words of every page of path; false when it does not open.
+bool readWords(const std::string& path, long long& count) {
+    PDFDoc doc(std::make_unique<GooString>(path));
+    if (!doc.isOk()) {
+        std::cerr << path << ": cannot be opened (error " << doc.getErrorCode() << ")\n";
+        return false;
+    }
+    for (int page = 1; page <= doc.getNumPages(); ++page) {
+        TextOutputDev output(nullptr, false, 0, false, false);
+        doc.displayPage(&output, page, 72, 72, 0, false, true, false);
+        const std::unique_ptr<TextWordList> list = output.makeWordList();
+        for (int i = 0; i < list->getLength(); ++i) {
+            const TextWord* word = list->get(i);
+            const std::unique_ptr<GooString> text(word->getText());
+            double xMin, yMin, xMax, yMax;
+            word->getBBox(&xMin, &yMin, &xMax, &yMax);
+            count += text->getLength() > 0 ? 1 : 0;
+        }
+    }
+    return true;
+}
+
+int words(const std::string& path) {
+    long long count = 0;
+    if (!readWords(path, count)) return 1;
+    std::cout << count << " words\n";
+    return 0;
+}
+
+int copy(const std::string& path, const std::string& outDir, int pagesPerRange) {
+    if (pagesPerRange <= 0) return 2;
+    QPDF source;
+    source.processFile(path.c_str());
+    const std::vector<QPDFObjectHandle> pages = source.getAllPages();
+    int files = 0;
+    for (size_t first = 0; first < pages.size(); first += pagesPerRange) {
+        QPDF range;
+        range.emptyPDF();
+        const size_t end = std::min(pages.size(), first + pagesPerRange);
+        for (size_t page = first; page < end; ++page) range.addPage(pages[page], false);
+        const std::string out = outDir + "/range-" + std::to_string(++files) + ".pdf";
+        QPDFWriter writer(range, out.c_str());
+        writer.setCompressStreams(false);
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.write();
+    }
+    std::cout << files << " files\n";
+    return 0;
+}
+
+int reread(const std::string& outDir) {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(outDir)) {
+        if (entry.path().extension() == ".pdf") paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    long long count = 0;
+    for (const std::string& path : paths) {
+        if (!readWords(path, count)) return 1;
+    }
+    std::cout << count << " words in " << paths.size() << " files\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    GlobalParamsIniter params(ignoreMessage);
+    try {
+        if (args.size() == 2 && args[0] == "words") return words(args[1]);
+        if (args.size() == 4 && args[0] == "copy")
+            return copy(args[1], args[2], std::atoi(args[3].c_str()));
+        if (args.size() == 2 && args[0] == "reread") return reread(args[1]);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    std::cerr << "usage: qb_library_floor words FILE.pdf | copy FILE.pdf OUTDIR PAGES | "
+                 "reread OUTDIR\n";
+    return 2;
+}
