@@ -204,7 +204,11 @@ void QueueFolderBrowserAnswer(const std::string& path) {
 bool GrabWindowToPng(HWND window, const std::string& path) {
     QWidget* widget = FromHandle(window);
     if (!IsLiveWindow(widget)) return false;
-    return widget->grab().save(QString::fromStdString(path), "PNG");
+    const bool painted = widget->updatesEnabled();
+    widget->setUpdatesEnabled(true);  // see ShowTopLevel
+    const QPixmap shot = widget->grab();
+    widget->setUpdatesEnabled(painted);
+    return shot.save(QString::fromStdString(path), "PNG");
 }
 
 }  // namespace afx::automation

@@ -192,7 +192,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
         widget->hide();
     } else if (widget->isWindow()) {
         if (auto* host = dynamic_cast<WindowHost*>(widget)) afx::detail::InstallMessageFilter(host);
-        widget->show();
+        afx::detail::ShowTopLevel(widget);
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
         widget->activateWindow();
     } else {

@@ -199,10 +199,19 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
     return swallowed != FALSE;
 }
 
+void ShowTopLevel(QWidget* window) {
+    // Nobody sees a window of the offscreen platform, so it is not painted; a screenshot
+    // paints it when it is taken (see GrabWindowToPng).
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        window->setUpdatesEnabled(false);
+    }
+    window->show();
+}
+
 int RunModalWidget(QDialog* dialog) {
     QEventLoop loop;
     QObject::connect(dialog, &QDialog::finished, &loop, [&loop](int result) { loop.exit(result); });
-    dialog->show();
+    ShowTopLevel(dialog);
     RunNextWindowAction(dialog);
     if (!dialog->isVisible()) return dialog->result();
     return loop.exec(QEventLoop::DialogExec);
@@ -236,8 +245,21 @@ void SetControlId(QWidget* widget, int id) { widget->setProperty(kIdProperty, id
 
 QWidget* FindControl(QWidget* window, int id) {
     if (!window) return nullptr;
+    // A window's controls are looked up on every data exchange: the last find is kept and
+    // checked before it is used again.
+    auto* host = dynamic_cast<WindowHost*>(window);
+    if (host) {
+        if (auto known = host->foundControls_.find(id); known != host->foundControls_.end()) {
+            QWidget* control = known->second;
+            if (control && control->window() == window && ControlId(control) == id) return control;
+            host->foundControls_.erase(known);
+        }
+    }
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        if (child->window() == window && ControlId(child) == id) return child;
+        if (child->window() == window && ControlId(child) == id) {
+            if (host) host->foundControls_[id] = child;
+            return child;
+        }
     }
     return nullptr;
 }

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "afx/dialog_template.h"
@@ -60,9 +61,14 @@ class WindowHost : public QDialog {
     bool hasCloseBox_;
     QEventLoop* modalLoop_ = nullptr;
     bool filterInstalled_ = false;
+    std::map<int, QPointer<QWidget>> foundControls_;  // by id, see FindControl
 
     friend void InstallMessageFilter(WindowHost* host);
+    friend QWidget* FindControl(QWidget* window, int id);
 };
+
+// Shows a top-level window (under the offscreen platform without painting it).
+void ShowTopLevel(QWidget* window);
 
 HWND ToHandle(const QWidget* widget);
 QWidget* FromHandle(HWND hWnd);
