@@ -9,18 +9,17 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 
+#include "dialogs/report_options_dlg.h"
 #include "engine/file_waits.h"
 #include "engine/modes.h"
 #include "engine/reports.h"
 #include "engine/run_state.h"
 #include "engine_host.h"
 #include "file_bytes.h"
-#include "small_disk.h"
-#include "dialogs/report_options_dlg.h"
 #include "mail/email_settings_dlg.h"
 #include "qbhost/pd/document.h"
+#include "small_disk.h"
 #include "win/memory_status.h"
 #include "win/ui_automation.h"
 
@@ -29,7 +28,7 @@ namespace {
 using qbtest::EngineHostTest;
 
 class ExtractionTest : public EngineHostTest {
-protected:
+  protected:
     void SetUp() override {
         EngineHostTest::SetUp();
         source = WriteTextPdf("source.pdf", 6);
@@ -115,7 +114,8 @@ TEST_F(ExtractionTest, AnExistingOutputThatCannotBeOpenedIsLeftAloneWhenAppendin
 
 TEST_F(ExtractionTest, KeepBookmarksBringsTheBookmarksOfTheCopiedPages) {
     qbfixtures::Spec spec;
-    for (int n = 1; n <= 4; ++n) spec.pages.push_back(qbtest::PageWithLines({"p" + std::to_string(n)}));
+    for (int n = 1; n <= 4; ++n)
+        spec.pages.push_back(qbtest::PageWithLines({"p" + std::to_string(n)}));
     qbfixtures::Bookmark first;
     first.title = "First";
     qbfixtures::Bookmark third;
@@ -151,7 +151,8 @@ TEST_F(ExtractionTest, ARepeatedNameInTheUniqueModeReplacesTheLastReportLine) {
     WriteReportClosingCounts();
     CloseReports();
     EXPECT_EQ(g_nOutputFiles, 1);
-    EXPECT_EQ(FirstWords(Output("A")), (std::vector<std::string>{"page1", "page2", "page3", "page4"}));
+    EXPECT_EQ(FirstWords(Output("A")),
+              (std::vector<std::string>{"page1", "page2", "page3", "page4"}));
     const std::string report = qbtest::ReadFileBytes(g_szReportTxt);
     EXPECT_EQ(report.find("Page: 1  - 2 "), std::string::npos);
     EXPECT_NE(report.find("Page: 1  - 4 "), std::string::npos);
@@ -215,7 +216,8 @@ TEST_F(ExtractionTest, ANameAtOrPastTheFileSystemsLimitIsSavedAndReportedAsShort
     std::vector<std::string> saved;
     for (std::size_t length : lengths) {
         Extract(std::string(length, 'n').c_str(), 0, 0);
-        saved.push_back(scratch_ / ("extract_" + std::string(std::min(length, limit - 12), 'n') + ".pdf"));
+        saved.push_back(scratch_ /
+                        ("extract_" + std::string(std::min(length, limit - 12), 'n') + ".pdf"));
         EXPECT_TRUE(FileExists(saved.back().c_str())) << length;
     }
     CloseReports();
@@ -285,20 +287,22 @@ TEST_F(ExtractionTest, ASaveThatFailsRaisesToTheCallerAndWritesNothing) {
     dlg.OUTPUTDIR = (scratch_ / "missing").c_str();
     ASErrorCode raised = 0;
     DURING
-        Extract("A", 0, 0);
+    Extract("A", 0, 0);
     HANDLER
-        raised = ERRORCODE;
+    raised = ERRORCODE;
     END_HANDLER
     EXPECT_NE(raised, 0);
     EXPECT_EQ(g_nOutputFiles, 0);
     ASSERT_EQ(PromptTexts().size(), 1u);
     EXPECT_EQ(PromptTexts()[0].rfind("Abort!! Save Error message: ", 0), 0u) << PromptTexts()[0];
-    EXPECT_NE(PromptTexts()[0].find("file: '" + scratch_ / "missing/extract_A.pdf'"), std::string::npos);
+    EXPECT_NE(PromptTexts()[0].find("file: '" + scratch_ / "missing/extract_A.pdf'"),
+              std::string::npos);
 }
 
 TEST_F(ExtractionTest, LowMemoryOnALargeSourceClosesAndReopensIt) {
     // The plug-in's document-opened handler sets the flag the reopen waits for.
-    ASCallback opened = ASCallbackCreate(testExtension(), +[](AVDoc, ASErrorCode, void*) { g_docOpened = 1; });
+    ASCallback opened = ASCallbackCreate(
+        testExtension(), +[](AVDoc, ASErrorCode, void*) { g_docOpened = 1; });
     AVAppRegisterNotification(AVDocDidOpenNSEL, testExtension(), opened, nullptr);
     win::testing::SetAvailablePhysicalMemory(39ull << 20);
     g_nPages = 1001;
@@ -317,18 +321,12 @@ TEST_F(ExtractionTest, LowMemoryOnALargeSourceClosesAndReopensIt) {
 
 // The reports of a small run, byte for byte against golden files (the date, the time and the
 // scratch folder masked).
-std::string Masked(std::string text, const std::string& folder) {
-    text = std::regex_replace(text, std::regex("\\d\\d/\\d\\d/\\d\\d"), "MM/DD/YY");
-    text = std::regex_replace(text, std::regex("\\d\\d:\\d\\d:\\d\\d"), "HH:MM:SS");
-    std::string::size_type at;
-    while ((at = text.find(folder)) != std::string::npos) text.replace(at, folder.size(), "<dir>");
-    return text;
-}
 
 TEST_F(ExtractionTest, ReportsOfASmallRunAsTheGoldenFiles) {
     g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
     dlg.FINDSTRING = "page";
-    dlg.FILENAME = "/documents/statements/source-of-a-small-run.pdf";  // the report names come from it
+    dlg.FILENAME =
+        "/documents/statements/source-of-a-small-run.pdf";  // the report names come from it
     ASSERT_TRUE(FormReportPaths(dlg));
     EXPECT_EQ(std::string(g_szReportTxt), scratch_ / "source-of-a-small-run_report.txt");
     ASSERT_TRUE(CreateReports(dlg));
@@ -336,9 +334,9 @@ TEST_F(ExtractionTest, ReportsOfASmallRunAsTheGoldenFiles) {
     Extract("Acme, \"Ltd\"", 3, 5);
     WriteReportClosingCounts();
     CloseReports();
-    EXPECT_EQ(Masked(qbtest::ReadFileBytes(g_szReportTxt), scratch_.path()),
+    EXPECT_EQ(qbtest::MaskedReport(qbtest::ReadFileBytes(g_szReportTxt), scratch_.path()),
               qbtest::ReadFileBytes(qbtest::TestDataPath("reports/small_run_report.txt")));
-    EXPECT_EQ(Masked(qbtest::ReadFileBytes(g_szReportCsv), scratch_.path()),
+    EXPECT_EQ(qbtest::MaskedReport(qbtest::ReadFileBytes(g_szReportCsv), scratch_.path()),
               qbtest::ReadFileBytes(qbtest::TestDataPath("reports/small_run_report.csv")));
 }
 
@@ -377,7 +375,8 @@ TEST_F(ExtractionTest, AReportThatCannotBeCreatedEndsWithTheMessage) {
     ASSERT_TRUE(FormReportPaths(dlg));
     EXPECT_FALSE(CreateReports(dlg));
     ASSERT_EQ(PromptTexts().size(), 1u);
-    EXPECT_EQ(PromptTexts()[0], "file error! can't write to report file: " + scratch_ / "missing/source_report.txt");
+    EXPECT_EQ(PromptTexts()[0],
+              "file error! can't write to report file: " + scratch_ / "missing/source_report.txt");
 }
 
 // On a full disk a save fails with the save alert and raises; an earlier good output of the same
@@ -392,9 +391,9 @@ TEST_F(ExtractionTest, AFullDiskKeepsTheEarlierOutputAndCountsNothing) {
     disk.fill("filler");
     ASErrorCode raised = 0;
     DURING
-        Extract("A", 0, 5);
+    Extract("A", 0, 5);
     HANDLER
-        raised = ERRORCODE;
+    raised = ERRORCODE;
     END_HANDLER
     EXPECT_NE(raised, 0);
     EXPECT_EQ(qbtest::ReadFileBytes(earlier), "an earlier output");
@@ -430,13 +429,17 @@ TEST_F(ExtractionTest, AReportWriteThatFailsIsShownOnceAndTheRunGoesOn) {
         WriteReportClosingCounts();
         CloseReports();
         std::vector<std::string> expected;
-        if (fullDisk) expected.push_back(std::string("file error! can't write to report file: ") + g_szReportTxt);
+        if (fullDisk)
+            expected.push_back(std::string("file error! can't write to report file: ") +
+                               g_szReportTxt);
         expected.push_back(std::string("file error! can't write to report file: ") + g_szReportCsv);
         EXPECT_EQ(PromptTexts(), expected);
-        EXPECT_EQ(FirstWords(Output(fullDisk ? "D" : "B")), (std::vector<std::string>{"page3", "page4"}));
+        EXPECT_EQ(FirstWords(Output(fullDisk ? "D" : "B")),
+                  (std::vector<std::string>{"page3", "page4"}));
         if (!fullDisk) {
             const std::string text = qbtest::ReadFileBytes(g_szReportTxt);
-            EXPECT_NE(text.find("\t2 PDF file(s)\r\n"), std::string::npos) << "the text report is whole";
+            EXPECT_NE(text.find("\t2 PDF file(s)\r\n"), std::string::npos)
+                << "the text report is whole";
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -25,6 +26,14 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 std::string TestDataPath(const std::string& name) {
     const char* root = std::getenv("QB_SOURCE_DIR");
     return std::string(root ? root : ".") + "/tests/data/" + name;
+}
+
+std::string MaskedReport(std::string text, const std::string& folder) {
+    text = std::regex_replace(text, std::regex("\\d\\d/\\d\\d/\\d\\d"), "MM/DD/YY");
+    text = std::regex_replace(text, std::regex("\\d\\d:\\d\\d:\\d\\d"), "HH:MM:SS");
+    std::string::size_type at;
+    while ((at = text.find(folder)) != std::string::npos) text.replace(at, folder.size(), "<dir>");
+    return std::regex_replace(text, std::regex(" +\r\n"), "\r\n");
 }
 
 }  // namespace qbtest

@@ -10,5 +10,9 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 // Path of a file under the source tree's tests/data folder.
 std::string TestDataPath(const std::string& name);
+// A report's text with what changes from run to run masked: dates as MM/DD/YY, times as
+// HH:MM:SS, every occurrence of folder as <dir>, and without the spaces that pad a line's end
+// (their number follows the folder's length).
+std::string MaskedReport(std::string text, const std::string& folder);
 
 }  // namespace qbtest
