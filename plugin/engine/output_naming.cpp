@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -87,7 +88,9 @@ void ReplaceTokens(CMainDlg& dlg, char (&affix)[256], const TokenValues& values)
     step("[PAGES]", Format("%6.6ld", static_cast<long>(lEndPage) - lStartPage + 1));
     step("[TOTALPAGES]", Format("%6.6ld", g_nPages));
     if (text.find("[POS") != std::string::npos) {
-        text = ReplacePositionToken(dlg, text.c_str(), lStartPage + g_nRunOffsetFirst + 1, lEndPage + 1).str();
+        // Computed wide and held in the int range: a first page beyond it reads no page either.
+        const long first = std::clamp<long>(lStartPage + static_cast<long>(g_nRunOffsetFirst) + 1, INT_MIN, INT_MAX);
+        text = ReplacePositionToken(dlg, text.c_str(), static_cast<int>(first), lEndPage + 1).str();
         writeBack();
     }
     const std::string before = text;

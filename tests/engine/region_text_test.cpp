@@ -1,12 +1,14 @@
 // Region text of position tokens, read from the document in view through the host.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "engine/region_text.h"
 #include "engine/run_state.h"
 #include "engine/word_table.h"
 #include "engine_host.h"
+#include "dialogs/main_dlg.h"
 
 namespace {
 
@@ -55,6 +57,17 @@ TEST_F(RegionTextTest, ARangeThatStartsAfterItEndsGivesNothingAndNoAlert) {
     EXPECT_EQ(Replace("[POS-1,-1]", 3, 2), "");
     EXPECT_EQ(Replace("[POS-1,-1]", 0, 1), "");
     EXPECT_TRUE(PromptTexts().empty());
+}
+
+TEST_F(RegionTextTest, ANameWithTheLargestOffsetFirstTakesNothingFromThePositionToken) {
+    // The token's first page lies past the end of the int range: its region is empty.
+    lStartPage = 0;
+    lEndPage = 1;
+    g_nRunOffsetFirst = INT_MAX;
+    dlg.PREFIXFILENAME = "";
+    const std::string plain = dlg.AquireFilename("name");
+    dlg.PREFIXFILENAME = "[POS-1,-1]";
+    EXPECT_EQ(dlg.AquireFilename("name"), plain);
 }
 
 TEST_F(RegionTextTest, NoDocumentInView) {
