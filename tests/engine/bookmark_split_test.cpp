@@ -76,6 +76,15 @@ class BookmarkSplitTest : public qbtest::HostTest {
         SplitByBookmarks(dlg);
     }
 
+    // A split of its own: without the prompts, output files and run state of an earlier one.
+    void SplitAfresh(int mode) {
+        win::automation::ClearRecordedPrompts();
+        std::filesystem::remove_all(outDir_);
+        std::filesystem::create_directories(outDir_);
+        ResetRunStateForProcessFile();
+        Split(mode);
+    }
+
     // Every file in the output folder with the source pages it holds, read from its words.
     Outputs ReadOutputs() {
         Outputs outputs;
@@ -155,10 +164,7 @@ TEST_F(BookmarkSplitTest, LevelRulesOfTheThreeModes) {
     };
     OpenOutlined(10, outline);
     for (const auto& c : cases) {
-        std::filesystem::remove_all(outDir_);
-        std::filesystem::create_directories(outDir_);
-        ResetRunStateForProcessFile();
-        Split(c.mode);
+        SplitAfresh(c.mode);
         EXPECT_EQ(ReadOutputs(), c.expected) << kPageExtractModeNames[c.mode];
     }
 }
@@ -263,11 +269,7 @@ TEST_F(BookmarkSplitTest, ALoopInTheOutlineCostsOnlyTheLoop) {
     for (OutlineDamage damage : {OutlineDamage::SiblingLoop, OutlineDamage::ChildLoop}) {
         const std::string name = "damaged" + std::to_string(static_cast<int>(damage)) + ".pdf";
         AVDoc view = OpenOutlined(4, {Mark("A", 0, {Mark("A1", 1)}), Mark("B", 2)}, damage, name);
-        win::automation::ClearRecordedPrompts();
-        std::filesystem::remove_all(outDir_);
-        std::filesystem::create_directories(outDir_);
-        ResetRunStateForProcessFile();
-        Split(e_bookmarks);
+        SplitAfresh(e_bookmarks);
         EXPECT_TRUE(PromptTexts().empty()) << name;
         EXPECT_EQ(ReadOutputs(),
                   (Outputs{{"A", Pages(0, 0)}, {"A1", Pages(1, 1)}, {"B", Pages(2, 3)}}))
@@ -300,23 +302,20 @@ TEST_F(BookmarkSplitTest, ADeepOutlineIsWalkedToTheDepthBoundAndOnBesideIt) {
     const struct {
         int levels;
         std::map<int, std::pair<std::string, int>> titled;
+        int afterPage;  // the page of the top-level bookmark after the chain
         Outputs expected;
     } cases[] = {
-        {150, {{149, {"Deep", 1}}}, {{"Deep", Pages(1, 1)}, {"After", Pages(2, 3)}}},
+        {150, {{149, {"Deep", 1}}}, 2, {{"Deep", Pages(1, 1)}, {"After", Pages(2, 3)}}},
         {300,
          {{deepest, {"Deepest", 1}}, {deepest + 1, {"TooDeep", 2}}},
+         3,
          {{"Deepest", Pages(1, 2)}, {"After", Pages(3, 3)}}},
     };
     for (const auto& c : cases) {
         const std::string name = "deep" + std::to_string(c.levels) + ".pdf";
-        AVDoc view = OpenOutlined(
-            4, {TitledChain(c.levels, c.titled), Mark("After", c.levels == 150 ? 2 : 3)},
-            OutlineDamage::None, name);
-        win::automation::ClearRecordedPrompts();
-        std::filesystem::remove_all(outDir_);
-        std::filesystem::create_directories(outDir_);
-        ResetRunStateForProcessFile();
-        Split(e_bookmarks);
+        AVDoc view = OpenOutlined(4, {TitledChain(c.levels, c.titled), Mark("After", c.afterPage)},
+                                  OutlineDamage::None, name);
+        SplitAfresh(e_bookmarks);
         EXPECT_TRUE(PromptTexts().empty()) << name;
         EXPECT_EQ(ReadOutputs(), c.expected) << name;
         AVDocClose(view, true);
