@@ -308,10 +308,7 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
             const QPDFObjectHandle firstBefore = target.getAllPages().front();
             for (long long i = from; i <= to; ++i) target.addPageAt(pages[i], true, firstBefore);
             for (long long i = from; i <= to; ++i) copies[i] = target.getAllPages()[i - from];
-        } else if (position == InsertPosition::BeforeFirst) {
-            for (long long i = from; i <= to; ++i) target.addPage(pages[i], false);
-            for (long long i = from; i <= to; ++i) copies[i] = target.getAllPages()[i - from];
-        } else {
+        } else {  // after the last page, which for a document without pages is also the front
             for (long long i = from; i <= to; ++i) target.addPage(pages[i], false);
             for (long long i = from; i <= to; ++i) {
                 copies[i] = target.getAllPages()[pagesBefore + i - from];
