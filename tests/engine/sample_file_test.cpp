@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -25,8 +24,7 @@ TEST(SampleParameterFile, IsWhatSaveSetupWritesForIt) {
     CMainDlg dlg;
     dlg.SetInitialParameterValues();
 
-    const std::string sample =
-        std::string(std::getenv("QB_SOURCE_DIR")) + "/tools/sample/statements.qbrk";
+    const std::string sample = qbtest::SourcePath("tools/sample/statements.qbrk");
     const std::string bytes = qbtest::ReadFileBytes(sample);
     char path[256] = {};
     std::strncpy(path, sample.c_str(), sizeof path - 1);

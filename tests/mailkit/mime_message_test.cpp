@@ -78,8 +78,7 @@ TEST(MimeMessageTest, EncodedTextsComeBackUnchanged) {
         message.attachments = {{c.fileName, "bytes"}};
         qbtest::WriteFileBytes(scratch / "m.eml", qb::mail::BuildMimeMessage(message, 0));
         ASSERT_EQ(0, mailtest::RunProgram({"/usr/bin/python3",
-                                           std::string(std::getenv("QB_SOURCE_DIR")) +
-                                               "/tests/mailkit/mail_summary.py",
+                                           qbtest::SourcePath("tests/mailkit/mail_summary.py"),
                                            scratch / "m.eml", scratch / "m.json"}));
         QJsonObject m = mailtest::ReadJsonFile(scratch / "m.json");
         EXPECT_EQ(QString::fromUtf8(c.subject).toStdString(),

@@ -38,10 +38,9 @@ class OutlookTest : public ::testing::Test {
     }
 
     QJsonObject SentMessage() {
-        int status = mailtest::RunProgram(
-            {"/usr/bin/python3",
-             std::string(std::getenv("QB_SOURCE_DIR")) + "/tests/mailkit/mail_summary.py",
-             scratch_ / "stdin.eml", scratch_ / "summary.json"});
+        int status = mailtest::RunProgram({"/usr/bin/python3",
+                                           qbtest::SourcePath("tests/mailkit/mail_summary.py"),
+                                           scratch_ / "stdin.eml", scratch_ / "summary.json"});
         if (status != 0) throw std::runtime_error("mail_summary.py failed");
         return mailtest::ReadJsonFile(scratch_ / "summary.json");
     }

@@ -13,8 +13,7 @@ namespace mailtest {
 namespace {
 
 std::string ScriptPath(const char* name) {
-    const char* source = std::getenv("QB_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/mailkit/" + name;
+    return qbtest::SourcePath(std::string("tests/mailkit/") + name);
 }
 
 std::vector<std::string> ServerCommand(const std::string& folder,

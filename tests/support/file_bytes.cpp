@@ -23,10 +23,12 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
     if (!out) throw std::runtime_error("write failed for " + path);
 }
 
-std::string TestDataPath(const std::string& name) {
+std::string SourcePath(const std::string& relative) {
     const char* root = std::getenv("QB_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/data/" + name;
+    return std::string(root ? root : QB_TEST_SOURCE_DIR) + "/" + relative;
 }
+
+std::string TestDataPath(const std::string& name) { return SourcePath("tests/data/" + name); }
 
 std::string MaskedReport(std::string text, const std::string& folder) {
     text = std::regex_replace(text, std::regex("\\d\\d/\\d\\d/\\d\\d"), "MM/DD/YY");

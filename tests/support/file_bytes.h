@@ -8,6 +8,9 @@ namespace qbtest {
 // The file's bytes; throws std::runtime_error naming the file when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// Path of a file under the source tree ($QB_SOURCE_DIR, else the tree this was built from), so
+// that a test binary finds its data from any working folder.
+std::string SourcePath(const std::string& relative);
 // Path of a file under the source tree's tests/data folder.
 std::string TestDataPath(const std::string& name);
 // A report's text with what changes from run to run masked: dates as MM/DD/YY, times as
