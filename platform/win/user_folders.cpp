@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include <QFile>
-#include <QStandardPaths>
 
 namespace win::folders {
 namespace {

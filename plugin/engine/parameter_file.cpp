@@ -119,7 +119,9 @@ constexpr std::array<ParameterRow, 58> kRows = {{
     {"EMAILHORIZBEFORETEXT", EmailSlot<&CEmailSettingsDlg::EMAILHORIZBEFORETEXT>},
 }};
 
-bool Contains(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
+bool Contains(const char* text, const char* part) {
+    return text && std::strstr(text, part) != nullptr;
+}
 
 void ShowMessage(const char* format, const char* path) {
     CString text;
@@ -152,7 +154,8 @@ std::string FitValue(const std::string& key, std::string value) {
 }
 
 std::string PasswordValue() {
-    if (g_emailSettings.EMAILPASSWORD.IsEmpty()) return g_emailSettings.m_unreadablePasswordBlob.str();
+    if (g_emailSettings.EMAILPASSWORD.IsEmpty())
+        return g_emailSettings.m_unreadablePasswordBlob.str();
     auto hex = ProtectPasswordAsHex(g_emailSettings.EMAILPASSWORD);
     if (!hex || hex->size() > FitValue("EMAILPASSWORD", *hex).size()) {
         AfxMessageBox(kPasswordNotProtected, MB_OK | MB_ICONWARNING);
@@ -250,7 +253,8 @@ void ApplyLine(CMainDlg& dlg, char* line, LoadState& state) {
         return;
     }
     CString text = value ? value : "";
-    if (text.GetLength() > 0 && text[text.GetLength() - 1] == ' ') text = text.Left(text.GetLength() - 1);
+    if (text.GetLength() > 0 && text[text.GetLength() - 1] == ' ')
+        text = text.Left(text.GetLength() - 1);
     if (std::strcmp(key, "EMAILMSG") == 0) {
         *std::get<CString*>(slot) = UnescapeMessage(text);
     } else if (std::strcmp(key, "EMAILPASSWORD") == 0) {
@@ -287,7 +291,8 @@ void SaveParameters(CMainDlg* dlg, const char* path) {
         }
         const CString copy = DefaultFileCopy(*dlg);
         if (copy.IsEmpty() || !WriteParameterFileBytes(copy.str(), content)) {
-            ShowMessage("file error! can't write parameters file: %s", copy.IsEmpty() ? path : copy.GetString());
+            ShowMessage("file error! can't write parameters file: %s",
+                        copy.IsEmpty() ? path : copy.GetString());
             return;
         }
     }
@@ -312,7 +317,8 @@ void LoadParameters(CMainDlg* dlg, char* path) {
 
     std::FILE* file = std::fopen(path, "rb");
     if (!file) {
-        if (Contains(path, kUserFileExtension)) ShowMessage("file error! can't read parameters file: %s", path);
+        if (Contains(path, kUserFileExtension))
+            ShowMessage("file error! can't read parameters file: %s", path);
         return;
     }
     LoadState state;

@@ -1,7 +1,8 @@
 // Output naming: path forms of the filename modes, tokens, cuts, the character filter and the
 // source title.
-#include <gtest/gtest.h>
+#include "engine/output_naming.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -10,7 +11,6 @@
 
 #include "dialogs/main_dlg.h"
 #include "engine/modes.h"
-#include "engine/output_naming.h"
 #include "engine/run_state.h"
 #include "scratch_dir.h"
 #include "store_reset.h"
@@ -20,7 +20,7 @@
 namespace {
 
 class NamingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetGlobalStores();
         dlg.OUTPUTDIR = "/out";
@@ -38,7 +38,9 @@ protected:
         when.tm_isdst = -1;
         g_runStart = std::mktime(&when);
     }
-    static void SetMode(int mode) { std::strcpy(g_szFilenameMode, kFilenameModeNames[static_cast<std::size_t>(mode)]); }
+    static void SetMode(int mode) {
+        std::strcpy(g_szFilenameMode, kFilenameModeNames[static_cast<std::size_t>(mode)]);
+    }
     std::string Name(const char* text) { return dlg.AquireFilename(text); }
 
     CMainDlg dlg;
@@ -49,7 +51,7 @@ TEST_F(NamingTest, PathFormsOfTheModes) {
         int mode;
         const char* expected;
     } cases[] = {
-        {e_name_next_word, "/out/extract_Acme.pdf"}, {e_name_page_start, "/out/extract_3.pdf"},
+        {e_name_next_word, "/out/extract_Acme.pdf"},  {e_name_page_start, "/out/extract_3.pdf"},
         {e_name_page_range, "/out/extract_3-5.pdf"},  {e_name_hv_match, "/out/extract_Acme.pdf"},
         {e_name_after_text, "/out/extract_Acme.pdf"}, {e_name_bookmark, "/out/extract_Acme.pdf"},
     };
@@ -150,10 +152,14 @@ TEST_F(NamingTest, FilterAndCuts) {
         const char* text;
         const char* middle;
     } cases[] = {
-        {3, 999, "", "Invoice123", "Invoice"}, {20, 999, "", "Invoice123", ""},
-        {0, 4, "", "Invoice", "Invo"},          {0, 0, "", "Invoice", "Invoice"},
-        {0, 999, "Ltd", "Acme Ltd Invoice", "Acme "}, {0, 999, "No", "InvoiceNo123", "Invoice"},
-        {0, 999, "ltd", "Acme Ltd Invoice", "Acme Ltd Invoice"}, {0, 2, "", "Zoë", "Zo"},
+        {3, 999, "", "Invoice123", "Invoice"},
+        {20, 999, "", "Invoice123", ""},
+        {0, 4, "", "Invoice", "Invo"},
+        {0, 0, "", "Invoice", "Invoice"},
+        {0, 999, "Ltd", "Acme Ltd Invoice", "Acme "},
+        {0, 999, "No", "InvoiceNo123", "Invoice"},
+        {0, 999, "ltd", "Acme Ltd Invoice", "Acme Ltd Invoice"},
+        {0, 2, "", "Zoë", "Zo"},
         {1, 999, "", "Zoë", "Zo"},
     };
     dlg.PREFIXFILENAME = "";
@@ -189,7 +195,8 @@ TEST_F(NamingTest, ABackslashAfterTheFolderTokenIsTheSeparatorInBothPathForms) {
     EXPECT_EQ(Name("Acme"), dir / "Acme/Acme.pdf");
     EXPECT_EQ(GetFileAttributesA((dir / "Acme").c_str()), FILE_ATTRIBUTE_DIRECTORY);
     dlg.PREFIXFILENAME = "a\\[EXTRACTTEXT]\\";
-    EXPECT_EQ(Name("Acme"), dir / "a\\Acme\\Acme.pdf") << "a backslash elsewhere is a character of the name here";
+    EXPECT_EQ(Name("Acme"), dir / "a\\Acme\\Acme.pdf")
+        << "a backslash elsewhere is a character of the name here";
 
     win::paths::ScopedStyle windows(win::paths::PathStyle::Windows);
     dlg.OUTPUTDIR = "c:\\splitoutput";
@@ -226,9 +233,11 @@ TEST_F(NamingTest, AFileNameLongerThanTheFileSystemTakesIsShortenedAndKeepsItsEx
         std::string folder;  // below OUTPUTDIR
         std::string name;
     } cases[] = {
-        {"extract_", "", std::string(254, 'n'), "", "extract_" + std::string(limit - 12, 'n') + ".pdf"},
+        {"extract_", "", std::string(254, 'n'), "",
+         "extract_" + std::string(limit - 12, 'n') + ".pdf"},
         // The cut never splits a character.
-        {"extract_", "", accented, "", "extract_" + accented.substr(0, (limit - 12) / 2 * 2) + ".pdf"},
+        {"extract_", "", accented, "",
+         "extract_" + accented.substr(0, (limit - 12) / 2 * 2) + ".pdf"},
         // The middle part goes first, then the prefix, then the postfix.
         {"", "", "x", "", "x.pdf"},
         {std::string(255, 'p'), std::string(255, 'q'), "Acme", "",

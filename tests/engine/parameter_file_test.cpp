@@ -1,5 +1,7 @@
 // Parameter files: the exact bytes the writer produces, what the reader takes back, the
 // VirtualStore copy of the default file, the protected password, and bad files.
+#include "engine/parameter_file.h"
+
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +17,6 @@
 #include "dialogs/main_dlg.h"
 #include "dialogs/report_options_dlg.h"
 #include "engine/folders.h"
-#include "engine/parameter_file.h"
 #include "engine/run_state.h"
 #include "file_bytes.h"
 #include "mail/email_settings_dlg.h"
@@ -37,7 +38,7 @@ mode_t ModeOf(const std::string& path) {
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 class ParameterFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetGlobalStores();
         dlg.SetInitialParameterValues();
@@ -70,7 +71,8 @@ protected:
     }
     static std::vector<std::string> Messages() {
         std::vector<std::string> texts;
-        for (const auto& prompt : win::automation::RecordedPrompts()) texts.push_back(prompt.request.text);
+        for (const auto& prompt : win::automation::RecordedPrompts())
+            texts.push_back(prompt.request.text);
         return texts;
     }
     static std::string LineOf(const std::string& file, const std::string& key) {
@@ -95,45 +97,91 @@ TEST_F(ParameterFileTest, MessageLineBreaksAreEscapedAsTheGoldenFile) {
 
     g_emailSettings.EMAILMSG.Empty();
     Load(dir / "Quirebreak.ini");
-    EXPECT_EQ(g_emailSettings.EMAILMSG.str(), "Dear customer,\r\nyour statement is attached.\r\n\nRegards\n");
+    EXPECT_EQ(g_emailSettings.EMAILMSG.str(),
+              "Dear customer,\r\nyour statement is attached.\r\n\nRegards\n");
 }
 
 // Every setting of the three stores and the globals, reached from a dialog.
 using NumberOf = int& (*)(CMainDlg&);
 using TextOf = CString& (*)(CMainDlg&);
-#define QB_NUMBER(expr) [](CMainDlg& d) -> int& { (void)d; return expr; }
-#define QB_TEXT(expr) [](CMainDlg& d) -> CString& { (void)d; return expr; }
+#define QB_NUMBER(expr)       \
+    [](CMainDlg& d) -> int& { \
+        (void)d;              \
+        return expr;          \
+    }
+#define QB_TEXT(expr)             \
+    [](CMainDlg& d) -> CString& { \
+        (void)d;                  \
+        return expr;              \
+    }
 const NumberOf kNumbers[] = {
-    QB_NUMBER(d.USECURRENT), QB_NUMBER(d.SPLITTOSOURCE), QB_NUMBER(d.ROTATED), QB_NUMBER(d.CREATELIST),
-    QB_NUMBER(d.m_bookmarks), QB_NUMBER(d.USESOURCEFILENAME), QB_NUMBER(d.USESOURCEFILENAMEPOST),
-    QB_NUMBER(d.ALWAYSOVERWRITE), QB_NUMBER(d.ALWAYSAPPEND), QB_NUMBER(d.IGNORECASE),
-    QB_NUMBER(d.TAKENWORDSFORFILENAME), QB_NUMBER(d.UNTILHHPOSLESSTHAN), QB_NUMBER(d.TAKENCHARSFORFILENAME),
-    QB_NUMBER(d.STARTFROMPAGE), QB_NUMBER(d.TOPAGE), QB_NUMBER(d.OFFSETFIRST), QB_NUMBER(d.UNTILMATCHPOSH),
-    QB_NUMBER(d.UNTILMATCHPOSV), QB_NUMBER(g_reportOptions.REPORTOPTIONSTXT),
-    QB_NUMBER(g_reportOptions.REPORTOPTIONSCSV), QB_NUMBER(g_reportOptions.REPORTOPTIONSCURRENT),
-    QB_NUMBER(STRIPEND), QB_NUMBER(g_emailSettings.EMAILHTML), QB_NUMBER(g_emailSettings.USEOUTLOOK),
-    QB_NUMBER(g_emailSettings.EMAILENABLE), QB_NUMBER(g_emailSettings.EMAILCONFIRM),
-    QB_NUMBER(g_emailSettings.EMAILTEST), QB_NUMBER(g_emailSettings.EMAILMATCHVERT),
-    QB_NUMBER(g_emailSettings.EMAILMATCHVERTTO), QB_NUMBER(g_emailSettings.EMAILMATCHHORIZ),
+    QB_NUMBER(d.USECURRENT),
+    QB_NUMBER(d.SPLITTOSOURCE),
+    QB_NUMBER(d.ROTATED),
+    QB_NUMBER(d.CREATELIST),
+    QB_NUMBER(d.m_bookmarks),
+    QB_NUMBER(d.USESOURCEFILENAME),
+    QB_NUMBER(d.USESOURCEFILENAMEPOST),
+    QB_NUMBER(d.ALWAYSOVERWRITE),
+    QB_NUMBER(d.ALWAYSAPPEND),
+    QB_NUMBER(d.IGNORECASE),
+    QB_NUMBER(d.TAKENWORDSFORFILENAME),
+    QB_NUMBER(d.UNTILHHPOSLESSTHAN),
+    QB_NUMBER(d.TAKENCHARSFORFILENAME),
+    QB_NUMBER(d.STARTFROMPAGE),
+    QB_NUMBER(d.TOPAGE),
+    QB_NUMBER(d.OFFSETFIRST),
+    QB_NUMBER(d.UNTILMATCHPOSH),
+    QB_NUMBER(d.UNTILMATCHPOSV),
+    QB_NUMBER(g_reportOptions.REPORTOPTIONSTXT),
+    QB_NUMBER(g_reportOptions.REPORTOPTIONSCSV),
+    QB_NUMBER(g_reportOptions.REPORTOPTIONSCURRENT),
+    QB_NUMBER(STRIPEND),
+    QB_NUMBER(g_emailSettings.EMAILHTML),
+    QB_NUMBER(g_emailSettings.USEOUTLOOK),
+    QB_NUMBER(g_emailSettings.EMAILENABLE),
+    QB_NUMBER(g_emailSettings.EMAILCONFIRM),
+    QB_NUMBER(g_emailSettings.EMAILTEST),
+    QB_NUMBER(g_emailSettings.EMAILMATCHVERT),
+    QB_NUMBER(g_emailSettings.EMAILMATCHVERTTO),
+    QB_NUMBER(g_emailSettings.EMAILMATCHHORIZ),
     QB_NUMBER(g_emailSettings.EMAILMATCHHORIZTO),
 };
 const TextOf kTexts[] = {
-    QB_TEXT(d.ADDBWORDS), QB_TEXT(d.FILENAME), QB_TEXT(d.EXTRACT), QB_TEXT(d.UNTILWORDISFILENAME),
-    QB_TEXT(d.FIRSTCHAROFWORD), QB_TEXT(d.PAGEEXTRACT), QB_TEXT(d.FINDSTRING), QB_TEXT(d.PREFIXFILENAME),
-    QB_TEXT(d.POSTFIXFILENAME), QB_TEXT(d.OUTPUTDIR), QB_TEXT(d.EXTRACTUNTIL), QB_TEXT(d.EXTRACTFILENAME),
-    QB_TEXT(d.MATCHPOSH), QB_TEXT(d.MATCHPOSV), QB_TEXT(g_reportOptions.REPORTOPTIONSOUTPUTFOLDER),
-    QB_TEXT(g_emailSettings.EMAILLOGIN), QB_TEXT(g_emailSettings.EMAILPASSWORD),
-    QB_TEXT(g_emailSettings.EMAILSMTP), QB_TEXT(g_emailSettings.EMAILFROM), QB_TEXT(g_emailSettings.EMAILCC),
-    QB_TEXT(g_emailSettings.EMAILFROMNAME), QB_TEXT(g_emailSettings.EMAILSUBJECT),
-    QB_TEXT(g_emailSettings.EMAILLOGFILE), QB_TEXT(g_emailSettings.EMAILMSG),
-    QB_TEXT(g_emailSettings.EMAILHORIZAFTERTEXT), QB_TEXT(g_emailSettings.EMAILHORIZBEFORETEXT),
+    QB_TEXT(d.ADDBWORDS),
+    QB_TEXT(d.FILENAME),
+    QB_TEXT(d.EXTRACT),
+    QB_TEXT(d.UNTILWORDISFILENAME),
+    QB_TEXT(d.FIRSTCHAROFWORD),
+    QB_TEXT(d.PAGEEXTRACT),
+    QB_TEXT(d.FINDSTRING),
+    QB_TEXT(d.PREFIXFILENAME),
+    QB_TEXT(d.POSTFIXFILENAME),
+    QB_TEXT(d.OUTPUTDIR),
+    QB_TEXT(d.EXTRACTUNTIL),
+    QB_TEXT(d.EXTRACTFILENAME),
+    QB_TEXT(d.MATCHPOSH),
+    QB_TEXT(d.MATCHPOSV),
+    QB_TEXT(g_reportOptions.REPORTOPTIONSOUTPUTFOLDER),
+    QB_TEXT(g_emailSettings.EMAILLOGIN),
+    QB_TEXT(g_emailSettings.EMAILPASSWORD),
+    QB_TEXT(g_emailSettings.EMAILSMTP),
+    QB_TEXT(g_emailSettings.EMAILFROM),
+    QB_TEXT(g_emailSettings.EMAILCC),
+    QB_TEXT(g_emailSettings.EMAILFROMNAME),
+    QB_TEXT(g_emailSettings.EMAILSUBJECT),
+    QB_TEXT(g_emailSettings.EMAILLOGFILE),
+    QB_TEXT(g_emailSettings.EMAILMSG),
+    QB_TEXT(g_emailSettings.EMAILHORIZAFTERTEXT),
+    QB_TEXT(g_emailSettings.EMAILHORIZBEFORETEXT),
 };
 #undef QB_NUMBER
 #undef QB_TEXT
 
 TEST_F(ParameterFileTest, EverySettingComesBackAfterSaveAndLoad) {
     std::vector<int> numbers;
-    for (NumberOf number : kNumbers) number(dlg) = -static_cast<int>(numbers.size()) - 2, numbers.push_back(number(dlg));
+    for (NumberOf number : kNumbers)
+        number(dlg) = -static_cast<int>(numbers.size()) - 2, numbers.push_back(number(dlg));
     std::vector<std::string> texts;
     for (TextOf text : kTexts) {
         text(dlg).Format("value %zu with ümlaut and trailing space ", texts.size());
@@ -147,8 +195,10 @@ TEST_F(ParameterFileTest, EverySettingComesBackAfterSaveAndLoad) {
     fresh.SetInitialParameterValues();
     PathBuffer buffer(dir / "all.qbrk");
     LoadParameters(&fresh, buffer.text);
-    for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(kNumbers[i](fresh), numbers[i]) << "number " << i;
-    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(kTexts[i](fresh).str(), texts[i]) << "text " << i;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(kNumbers[i](fresh), numbers[i]) << "number " << i;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(kTexts[i](fresh).str(), texts[i]) << "text " << i;
     EXPECT_EQ(g_nRunOffsetFirst, 77) << "the run copy comes from the last OFFSETFIRST line";
     EXPECT_EQ(file.find("value 16 with"), std::string::npos) << "the password stands in clear text";
 }
@@ -157,8 +207,8 @@ struct LoadCase {
     const char* name;
     std::string file;
     const char* findString;  // FINDSTRING after the load
-    int toPage;               // TOPAGE after the load (starts at 5)
-    int useCurrent;           // USECURRENT after the load (starts at 1)
+    int toPage;              // TOPAGE after the load (starts at 5)
+    int useCurrent;          // USECURRENT after the load (starts at 1)
 };
 
 TEST_F(ParameterFileTest, ReaderRulesLineByLine) {
@@ -174,11 +224,13 @@ TEST_F(ParameterFileTest, ReaderRulesLineByLine) {
         {"leading separators and LF only", ";;TOPAGE;12\n", "account:", 12, 1},
         {"unknown and lower-case keys", "topage;9 \r\nNOKEY;1\r\n\r\n", "account:", 5, 1},
         {"last line wins", "TOPAGE;1 \r\nTOPAGE;2 \r\n", "account:", 2, 1},
-        {"automation before use-current", "AUTOMATION;whatever\r\nUSECURRENT;1 \r\n", "account:", 5, 0},
+        {"automation before use-current", "AUTOMATION;whatever\r\nUSECURRENT;1 \r\n", "account:", 5,
+         0},
         {"automation after use-current", "USECURRENT;1 \r\nAUTOMATION\r\n", "account:", 5, 1},
         {"automation, empty use-current", "AUTOMATION\r\nUSECURRENT;\r\n", "account:", 5, 0},
         {"automation, use-current key alone", "AUTOMATION\r\nUSECURRENT\r\n", "account:", 5, 0},
-        {"binary junk", std::string("\x01\x02\xff;\x7f\r\nTOPAGE\x00;9\r\nFINDSTRING;ok\r\n", 33), "ok", 5, 1},
+        {"binary junk", std::string("\x01\x02\xff;\x7f\r\nTOPAGE\x00;9\r\nFINDSTRING;ok\r\n", 33),
+         "ok", 5, 1},
     };
     for (const LoadCase& c : cases) {
         ResetGlobalStores();
@@ -249,7 +301,8 @@ TEST_F(ParameterFileTest, OverlongLinesAreCutToWhatTheReaderTakesWhole) {
     EXPECT_EQ((line.size() - std::strlen("FINDSTRING; ")) % 2, 0u) << "a UTF-8 sequence was split";
 
     // A longer line written by hand is read in pieces: the rest counts as a line of its own.
-    std::string handWritten = "ADDBWORDS;" + std::string(kParameterLineMax - 10, 'x') + "TOPAGE;7 \r\n";
+    std::string handWritten =
+        "ADDBWORDS;" + std::string(kParameterLineMax - 10, 'x') + "TOPAGE;7 \r\n";
     handWritten += "FINDSTRING;" + std::string(100000, 'y') + "\r\n";
     LoadText(handWritten);
     EXPECT_EQ(dlg.TOPAGE, 7);
@@ -262,8 +315,9 @@ TEST_F(ParameterFileTest, UserFilesAreAnnouncedOnlyWithTheLowerCaseExtension) {
     Load(dir / "missing.qbrk");
     Load(dir / "missing.QBRK");
     Load(dir / "missing/Quirebreak.ini");
-    EXPECT_EQ(Messages(), (std::vector<std::string>{dir / "set.qbrk saved.",
-                                                   "file error! can't read parameters file: " + dir / "missing.qbrk"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              dir / "set.qbrk saved.",
+                              "file error! can't read parameters file: " + dir / "missing.qbrk"}));
     EXPECT_EQ(qbtest::ReadFileBytes(dir / "set.QBRK"), qbtest::ReadFileBytes(dir / "set.qbrk"));
 }
 
@@ -306,17 +360,19 @@ TEST_F(ParameterFileTest, ADefaultFileTheInstallFolderRefusesGoesToTheCopy) {
     Load(dir / "Quirebreak.ini");  // sets the copy's folder and creates it
     dlg.FINDSTRING = "saved";
     SaveParameters(&dlg, (dir / "no-such-folder/Quirebreak.ini").c_str());
-    const std::string copy = dir / "VirtualStore/Program Files/Kestrova Software/Quirebreak/Quirebreak.ini";
+    const std::string copy =
+        dir / "VirtualStore/Program Files/Kestrova Software/Quirebreak/Quirebreak.ini";
     EXPECT_EQ(LineOf(qbtest::ReadFileBytes(copy), "FINDSTRING"), "FINDSTRING;saved ");
     EXPECT_TRUE(Messages().empty());
 
     SaveParameters(&dlg, (dir / "no-such-folder/set.qbrk").c_str());
     dlg.m_virtualStoreDir = (dir / "no-such-folder/").c_str();
     SaveParameters(&dlg, (dir / "no-such-folder/Quirebreak.ini").c_str());
-    EXPECT_EQ(Messages(),
-              (std::vector<std::string>{
-                  "file error! can't write parameters file: " + dir / "no-such-folder/set.qbrk",
-                  "file error! can't write parameters file: " + dir / "no-such-folder/Quirebreak.ini"}));
+    EXPECT_EQ(
+        Messages(),
+        (std::vector<std::string>{
+            "file error! can't write parameters file: " + dir / "no-such-folder/set.qbrk",
+            "file error! can't write parameters file: " + dir / "no-such-folder/Quirebreak.ini"}));
 }
 
 TEST_F(ParameterFileTest, AFailedSaveLeavesTheOldFileWhole) {
@@ -340,7 +396,8 @@ bool RunUnprivileged(const std::function<void()>& body) {
         _exit(0);
     }
     int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 // A save keeps the file's mode; a new parameter file (it holds the login and the protected
@@ -372,7 +429,8 @@ TEST_F(ParameterFileTest, AWriteThatFailsKeepsTheOldFile) {
         SaveParameters(&dlg, (dir / "user/set.qbrk").c_str());
     }
     EXPECT_EQ(qbtest::ReadFileBytes(dir / "user/set.qbrk"), "FINDSTRING;old \r\n");
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"file error! can't write parameters file: " + dir / "user/set.qbrk"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"file error! can't write parameters file: " +
+                                                    dir / "user/set.qbrk"}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "user"), {}), 1);
 }
 
@@ -417,15 +475,20 @@ TEST_F(ParameterFileTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
     ASSERT_EQ(chmod(install.c_str(), 0555), 0);
     dlg.m_virtualStoreDir = copyFolder.c_str();
     dlg.FINDSTRING = "in place";
-    ASSERT_TRUE(RunUnprivileged([&] { SaveParameters(&dlg, (install + "/Quirebreak.ini").c_str()); }));
-    EXPECT_EQ(LineOf(qbtest::ReadFileBytes(install + "/Quirebreak.ini"), "FINDSTRING"), "FINDSTRING;in place ");
+    ASSERT_TRUE(
+        RunUnprivileged([&] { SaveParameters(&dlg, (install + "/Quirebreak.ini").c_str()); }));
+    EXPECT_EQ(LineOf(qbtest::ReadFileBytes(install + "/Quirebreak.ini"), "FINDSTRING"),
+              "FINDSTRING;in place ");
     EXPECT_FALSE(FileExists(copyFolder + "Quirebreak.ini"));
 
     ASSERT_EQ(chmod((install + "/Quirebreak.ini").c_str(), 0444), 0);
     dlg.FINDSTRING = "in the copy";
-    ASSERT_TRUE(RunUnprivileged([&] { SaveParameters(&dlg, (install + "/Quirebreak.ini").c_str()); }));
-    EXPECT_EQ(LineOf(qbtest::ReadFileBytes(install + "/Quirebreak.ini"), "FINDSTRING"), "FINDSTRING;in place ");
-    EXPECT_EQ(LineOf(qbtest::ReadFileBytes(copyFolder + "Quirebreak.ini"), "FINDSTRING"), "FINDSTRING;in the copy ");
+    ASSERT_TRUE(
+        RunUnprivileged([&] { SaveParameters(&dlg, (install + "/Quirebreak.ini").c_str()); }));
+    EXPECT_EQ(LineOf(qbtest::ReadFileBytes(install + "/Quirebreak.ini"), "FINDSTRING"),
+              "FINDSTRING;in place ");
+    EXPECT_EQ(LineOf(qbtest::ReadFileBytes(copyFolder + "Quirebreak.ini"), "FINDSTRING"),
+              "FINDSTRING;in the copy ");
     chmod(install.c_str(), 0755);
 }
 
@@ -433,7 +496,8 @@ TEST_F(ParameterFileTest, PasswordIsStoredProtectedAndComesBack) {
     g_emailSettings.EMAILPASSWORD = "correct horse";
     const std::string file = Save("Quirebreak.ini");
     const std::string line = LineOf(file, "EMAILPASSWORD");
-    const std::string value = line.substr(std::strlen("EMAILPASSWORD;"), line.size() - std::strlen("EMAILPASSWORD; "));
+    const std::string value =
+        line.substr(std::strlen("EMAILPASSWORD;"), line.size() - std::strlen("EMAILPASSWORD; "));
     EXPECT_EQ(file.find("correct horse"), std::string::npos);
     EXPECT_FALSE(value.empty());
     EXPECT_EQ(value.find_first_not_of("0123456789ABCDEF"), std::string::npos);

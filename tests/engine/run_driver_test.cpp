@@ -1,5 +1,7 @@
 // The run driver against the in-process host: a whole run on a file and on the document in
 // view, the outcome messages, the report question, automation and SPLITTOSOURCE.
+#include "engine/run_driver.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,7 +11,6 @@
 #include "dialogs/report_options_dlg.h"
 #include "engine/file_waits.h"
 #include "engine/modes.h"
-#include "engine/run_driver.h"
 #include "engine/run_state.h"
 #include "engine_host.h"
 #include "file_bytes.h"
@@ -21,7 +22,7 @@
 namespace {
 
 class RunDriverTest : public qbtest::EngineHostTest {
-protected:
+  protected:
     void SetUp() override {
         EngineHostTest::SetUp();
         qbfixtures::Spec spec;
@@ -51,7 +52,8 @@ TEST_F(RunDriverTest, ARunOnTheFileSplitsReportsAndOpensTheReportOnYes) {
     EXPECT_TRUE(FileExists((scratch_ / "extract_Beta.pdf").c_str()));
     ASSERT_FALSE(PromptTexts().empty());
     EXPECT_EQ(PromptTexts().back(),
-              "Done! - 2 PDF file(s) output\r\n\r\nReport files have been generated, do you want to view text report ?");
+              "Done! - 2 PDF file(s) output\r\n\r\nReport files have been generated, do you want "
+              "to view text report ?");
     ASSERT_EQ(win::shell::RecordedRequests().size(), 1u);
     EXPECT_EQ(win::shell::RecordedRequests()[0].file, source + "_report.txt");
     EXPECT_EQ(win::shell::RecordedRequests()[0].verb, "");
@@ -64,7 +66,8 @@ TEST_F(RunDriverTest, NoMatchesSaySoAndATextReportThatIsOffAsksNothing) {
     dlg.FINDSTRING = "nowhere";
     Process(false);
     EXPECT_EQ(PromptTexts().back(),
-              "Done! and no matches we're found!,\r\nplease note: word searching is case sensitive & must contain the "
+              "Done! and no matches we're found!,\r\nplease note: word searching is case sensitive "
+              "& must contain the "
               "full word");
     win::automation::ClearRecordedPrompts();
     dlg.FINDSTRING = "account:";
@@ -174,7 +177,8 @@ TEST_F(RunDriverTest, OnlyTheReportsThatAreWrittenMustFitTheirPaths) {
     win::automation::ClearRecordedPrompts();
     Process(false);
     ASSERT_EQ(PromptTexts().size(), 1u);
-    const std::string prefix = "file error! can't write to report file: " + scratch_ / deep + "/source.pdf";
+    const std::string prefix =
+        "file error! can't write to report file: " + scratch_ / deep + "/source.pdf";
     EXPECT_EQ(PromptTexts()[0].substr(0, prefix.size()), prefix) << PromptTexts()[0];
 }
 

@@ -1,6 +1,6 @@
 // Runs the built qbviewer program for the command line's tests: in a user of its own (HOME and
-// the XDG folders inside the test's scratch folder; no TMPDIR, no XDG_RUNTIME_DIR), offscreen, with the test plug-in folder,
-// within a time limit; answers the exit status and what it printed.
+// the XDG folders inside the test's scratch folder; no TMPDIR, no XDG_RUNTIME_DIR), offscreen, with
+// the test plug-in folder, within a time limit; answers the exit status and what it printed.
 #pragma once
 
 #include <string>
