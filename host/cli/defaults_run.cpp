@@ -18,7 +18,11 @@ DefaultsRun::~DefaultsRun() {
 
 std::string DefaultsRun::Start(const std::string& module) {
     const std::string temporary = win::folders::PrivateTemporaryFolder();
-    if (temporary.empty()) return "--defaults: the user has no private temporary folder";
+    if (temporary.empty()) {
+        return "--defaults: cannot make the private temporary folder " +
+               win::folders::CacheTemporaryFolder() +
+               " (and TMPDIR names no folder of the user's own that only the user may write to)";
+    }
     std::string pattern = temporary + "qbviewer-defaults-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         return "--defaults: cannot create a folder in " + temporary + ": " + std::strerror(errno);

@@ -48,12 +48,14 @@ bool EnsurePrivateFolder(const std::string& path) {
     return (info.st_mode & kOpenToOthers) == 0 || chmod(path.c_str(), 0700) == 0;
 }
 
+std::string CacheTemporaryFolder() { return UserCache() + "/quirebreak/tmp"; }
+
 std::string PrivateTemporaryFolder() {
     const char* tmpdir = std::getenv("TMPDIR");
     if (tmpdir && tmpdir[0] == '/' && IsOwnFolderOthersCannotWrite(tmpdir)) {
         return WithSeparator(tmpdir);
     }
-    const std::string folder = UserCache() + "/quirebreak/tmp";
+    const std::string folder = CacheTemporaryFolder();
     return EnsurePrivateFolder(folder) ? WithSeparator(folder) : std::string();
 }
 

@@ -14,6 +14,9 @@ namespace win::folders {
 // can be had (the cache folder cannot be made, or something not the user's own is in its place).
 std::string PrivateTemporaryFolder();
 
+// UserCache() + "/quirebreak/tmp": the temporary folder when $TMPDIR is not private.
+std::string CacheTemporaryFolder();
+
 // A folder that the current user owns and no one else may enter, made with mode 0700 when
 // missing (with its missing parents, also 0700) and tightened to 0700 when it is more open;
 // false when it cannot be made or is not a folder of the user's own (a link is refused).

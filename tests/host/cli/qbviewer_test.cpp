@@ -89,6 +89,19 @@ TEST_F(QbviewerTest, DefaultsRunInAnInstallFolderOfItsOwn) {
     EXPECT_FALSE(Exists(home_ + "/.local/share/quirebreak"));
 }
 
+// Without a private temporary folder a --defaults run does not start, and says which folder.
+TEST_F(QbviewerTest, DefaultsWithoutAPrivateTemporaryFolderIsAUsageError) {
+    std::ofstream(home_ + "/.cache") << "a file where the cache folder would be";
+    auto run = RunQbviewer(home_, {"--headless", "--defaults", "--process", Script("INSTALL\n"),
+                                   scratch_ / "two.pdf"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("qbviewer: --defaults: cannot make the private temporary folder " +
+                           home_ + "/.cache/quirebreak/tmp"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(run.Lines("alert: ").empty()) << run.err;
+}
+
 // A crash has a status of its own; --version prints the version; a run prints nothing about
 // Qt's runtime folder; a file that does not open is named once.
 TEST_F(QbviewerTest, CrashVersionAndQuietOutput) {
