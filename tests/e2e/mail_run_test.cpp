@@ -3,40 +3,22 @@
 // the e-mail log holds one OK line per message.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <QJsonArray>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "file_bytes.h"
 #include "fixture_pdf.h"
 #include "scratch_dir.h"
 #include "smtp_test_server.h"
+#include "viewer_command.h"
 
 namespace {
 
-struct MailRunResult {
-    int status = -1;  // the exit status, -1 when the program did not exit
-    std::string output;
-};
-
 // qbviewer --headless --process mail.qbrk --source statements.pdf in `home` as the user's
 // HOME, with one more variable ("NAME='value'").
-MailRunResult RunMailRun(const qbtest::ScratchDir& home, const std::string& variable) {
-    const std::string command =
-        "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" + home.path() +
-        "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" + home.path() + "' " +
-        variable + " '" + std::getenv("QB_BINARY_DIR") +
-        "/bin/qbviewer' --headless --process mail.qbrk --source statements.pdf 2>&1";
-    MailRunResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    return run;
+e2e::ViewerRun RunMailRun(const qbtest::ScratchDir& home, const std::string& variable) {
+    return e2e::RunViewer(home, "--headless --process mail.qbrk --source statements.pdf", variable);
 }
 
 TEST(MailRun, EveryStatementGoesToTheAddressOnItsOwnPages) {

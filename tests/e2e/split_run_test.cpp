@@ -2,10 +2,7 @@
 // the plug-in registers itself, loads the parameter file, splits, reports, and the exit status
 // tells the outcome.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -13,27 +10,14 @@
 #include "fixture_pdf.h"
 #include "qbhost/pd/document.h"
 #include "scratch_dir.h"
+#include "viewer_command.h"
 
 namespace {
 
-struct ViewerRun {
-    int status = -1;
-    std::string output;
-};
+using e2e::ViewerRun;
 
-// Runs qbviewer with the arguments (already quoted for the shell) in the scratch HOME.
 ViewerRun Qbviewer(const qbtest::ScratchDir& home, const std::string& arguments) {
-    const std::string command =
-        "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" + home.path() +
-        "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" + home.path() + "' '" +
-        std::getenv("QB_BINARY_DIR") + "/bin/qbviewer' " + arguments + " 2>&1";
-    ViewerRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return e2e::RunViewer(home, arguments);
 }
 
 TEST(SplitRun, ABatchOfStatementsBecomesOneFilePerStatementWithItsReport) {
