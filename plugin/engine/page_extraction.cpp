@@ -28,8 +28,7 @@ bool IsRestOfLineMode() {
 
 // In these unique cases the report lines of a merged range replace those of the earlier range.
 bool RepeatsPreviousName() {
-    const bool unique = lAquireType == e_from_to_nextu_position ||
-                        (lAquireType == e_from_to_nextu && IsRestOfLineMode());
+    const bool unique = lAquireType == e_from_to_nextu_position || (lAquireType == e_from_to_nextu && IsRestOfLineMode());
     return unique && NameRepeatsLastRange();
 }
 
@@ -48,17 +47,15 @@ struct CopiedPages {
     int first;
     int last;
 };
-CopiedPages PagesCopied(int first, int end, int pages) {
-    return {std::max(first, 0), std::min(end, pages - 1)};
-}
+CopiedPages PagesCopied(int first, int end, int pages) { return {std::max(first, 0), std::min(end, pages - 1)}; }
 
 // The first page to copy. A merged range of the unique modes that is appended to the file its
 // earlier range went into finds the earlier pages there already: only the pages after them are
 // added, so the file keeps what it held before the run and holds each page once.
 int FirstPageToCopy(const char* outFile, int first, bool appending) {
     const bool unique = lAquireType == e_from_to_nextu || lAquireType == e_from_to_nextu_position;
-    const bool extendsEarlierOutput =
-        appending && unique && NameRepeatsLastRange() && std::strcmp(outFile, g_szLastOutFile) == 0;
+    const bool extendsEarlierOutput = appending && unique && NameRepeatsLastRange() &&
+                                      std::strcmp(outFile, g_szLastOutFile) == 0;
     return extendsEarlierOutput ? std::max(first, g_lastOutEndPage + 1) : first;
 }
 
@@ -80,21 +77,20 @@ bool TakeExistingPages(PDDoc newDoc, const char* outFile, int keepBookmarks) {
     ASFileSys fileSys = ASGetDefaultFileSys();
     bool taken = false;
     DURING
-    ASPathName path =
-        ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), outFile, nullptr);
-    AVDoc view = AVDocOpenFromFile(path, fileSys, nullptr);
-    ASFileSysReleasePath(fileSys, path);
-    if (view) {
-        DURING
-        PDDocInsertPages(newDoc, PDBeforeFirstPage, AVDocGetPDDoc(view), 0, PDAllPages,
-                         InsertFlags(keepBookmarks), nullptr, nullptr, nullptr, nullptr);
-        taken = true;
-        HANDLER
-        END_HANDLER
-        AVDocClose(view, false);
-    }
+        ASPathName path = ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), outFile, nullptr);
+        AVDoc view = AVDocOpenFromFile(path, fileSys, nullptr);
+        ASFileSysReleasePath(fileSys, path);
+        if (view) {
+            DURING
+                PDDocInsertPages(newDoc, PDBeforeFirstPage, AVDocGetPDDoc(view), 0, PDAllPages,
+                                 InsertFlags(keepBookmarks), nullptr, nullptr, nullptr, nullptr);
+                taken = true;
+            HANDLER
+            END_HANDLER
+            AVDocClose(view, false);
+        }
     HANDLER
-    taken = false;
+        taken = false;
     END_HANDLER
     if (!taken) AVAlertNote((std::string("Can't open file: ") + outFile).c_str());
     return taken;
@@ -103,8 +99,8 @@ bool TakeExistingPages(PDDoc newDoc, const char* outFile, int keepBookmarks) {
 }  // namespace
 
 bool NameRepeatsLastRange() {
-    return g_nExtracts > 0 && (std::strcmp(g_szBuf, g_szLastBuf2) == 0 ||
-                               std::strcmp(szOutFilenameLine, g_szLastBuf2) == 0);
+    return g_nExtracts > 0 &&
+           (std::strcmp(g_szBuf, g_szLastBuf2) == 0 || std::strcmp(szOutFilenameLine, g_szLastBuf2) == 0);
 }
 
 short CMainDlg::ExtractPages(char* outFile, int start, int end) {
@@ -124,20 +120,20 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
 
     if (written) {
         DURING
-        UpdateProgress(this, FILENAME, first + 1, end + 1);
-        DURING
-        if (!nothingNew)
-            PDDocInsertPages(newDoc, appending ? PDLastPage : PDBeforeFirstPage, CurrentPDDoc,
-                             copyFrom, CopyCount(copyFrom, end), InsertFlags(m_bookmarks), nullptr,
-                             nullptr, nullptr, nullptr);
+            UpdateProgress(this, FILENAME, first + 1, end + 1);
+            DURING
+                if (!nothingNew)
+                    PDDocInsertPages(newDoc, appending ? PDLastPage : PDBeforeFirstPage,
+                                     CurrentPDDoc, copyFrom, CopyCount(copyFrom, end),
+                                     InsertFlags(m_bookmarks), nullptr, nullptr, nullptr, nullptr);
+            HANDLER
+                AlertHostError("Extract Pages Abort!! Error message: %s", ERRORCODE);
+            END_HANDLER
         HANDLER
-        AlertHostError("Extract Pages Abort!! Error message: %s", ERRORCODE);
-        END_HANDLER
-        HANDLER
-        const ASErrorCode code = ERRORCODE;
-        AlertHostError("Abort!! Extract Error message: %s, file: '%s'", code, outFile);
-        PDDocClose(newDoc);
-        ASRaise(code);
+            const ASErrorCode code = ERRORCODE;
+            AlertHostError("Abort!! Extract Error message: %s, file: '%s'", code, outFile);
+            PDDocClose(newDoc);
+            ASRaise(code);
         END_HANDLER
         // A range that removing its first pages left empty gives a document without pages (unless
         // it is appended to pages): saving it would replace an earlier output with nothing.
@@ -145,11 +141,11 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
     }
     if (written) {
         DURING
-        SavePDDoc(newDoc, outFile);
+            SavePDDoc(newDoc, outFile);
         HANDLER
-        const ASErrorCode code = ERRORCODE;
-        PDDocClose(newDoc);
-        ASRaise(code);
+            const ASErrorCode code = ERRORCODE;
+            PDDocClose(newDoc);
+            ASRaise(code);
         END_HANDLER
         WaitForFileRead(outFile);
         CopyToBuffer(g_szLastOutFile, outFile);
@@ -176,8 +172,7 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
             if (EmailListRecord* record = FindEmailRecord(m_emailList, savedPath.c_str()))
                 record->endPage = copied.last + 1;
             else
-                AddEmailRecord(m_emailList, copied.first + 1, copied.last + 1, g_szBuf,
-                               savedPath.c_str());
+                AddEmailRecord(m_emailList, copied.first + 1, copied.last + 1, g_szBuf, savedPath.c_str());
         }
     }
     if (IsRestOfLineMode()) CopyToBuffer(g_szBuf, szOutFilenameLine);

@@ -74,11 +74,11 @@ TEST_F(ExtractionTest, AnOffsetFirstAtTheEndsOfTheIntRange) {
         g_nRunOffsetFirst = c.offset;
         const std::string name = "o" + std::to_string(c.offset) + "_" + std::to_string(c.start);
         DURING
-        Extract(name.c_str(), c.start, c.end);
+            Extract(name.c_str(), c.start, c.end);
         HANDLER  // the save of a document without pages may fail: the copy's alert came first
-            END_HANDLER const bool copyFailed =
-                !PromptTexts().empty() &&
-                PromptTexts()[0].rfind("Extract Pages Abort!! Error message: ", 0) == 0;
+        END_HANDLER
+        const bool copyFailed = !PromptTexts().empty() &&
+                                PromptTexts()[0].rfind("Extract Pages Abort!! Error message: ", 0) == 0;
         EXPECT_EQ(copyFailed, c.copied.empty()) << c.offset << " " << c.start;
         if (!c.copied.empty()) {
             EXPECT_EQ(FirstWords(Output(name)), c.copied) << c.offset;
