@@ -72,10 +72,7 @@ void ShowReportError(const char* path) {
 
 std::FILE* CreateReport(const char* path) {
     std::FILE* file = OpenCrtFile(path, "wb");
-    if (!file) {
-        CloseStatusDialog();
-        ShowReportError(path);
-    }
+    if (!file) ReportCannotBeCreated(path);
     return file;
 }
 
@@ -114,6 +111,11 @@ void Close(std::FILE*& file, const char* path, bool& shown) {
 }
 
 }  // namespace
+
+void ReportCannotBeCreated(const char* path) {
+    CloseStatusDialog();
+    ShowReportError(path);
+}
 
 bool FormReportPaths(const CMainDlg& dlg, const char** tooLong) {
     const std::string filename = dlg.FILENAME.str();

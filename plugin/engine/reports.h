@@ -16,6 +16,10 @@ class CMainDlg;
 // buffer of the first such report.
 bool FormReportPaths(const CMainDlg& dlg, const char** tooLong = nullptr);
 
+// The end of a run whose report cannot be made: closes the processing status window and shows
+// "file error! can't write to report file: %s" with the path.
+void ReportCannotBeCreated(const char* path);
+
 // Deletes the old text report (and its VirtualStore twin), creates both reports and writes their
 // title and source parts and the CSV column heads. On failure closes the processing status
 // window, shows "file error! can't write to report file: %s" and answers false.

@@ -23,8 +23,7 @@
 namespace {
 
 constexpr const char* kNoMatches =
-    "Done! and no matches we're found!,\r\nplease note: word searching is case sensitive & must "
-    "contain the full "
+    "Done! and no matches we're found!,\r\nplease note: word searching is case sensitive & must contain the full "
     "word";
 
 // FILENAME from the file of the document in view; false after the alert when there is none.
@@ -43,8 +42,7 @@ bool TakeSourceFromView(CMainDlg& dlg) {
     if (ASFile file = PDDocGetFile(doc)) {
         ASFileSys fileSys = ASFileGetFileSys(file);
         if (ASPathName path = ASFileAcquirePathName(file)) {
-            if (const char* display = ASFileSysDisplayStringFromPath(fileSys, path))
-                dlg.FILENAME = display;
+            if (const char* display = ASFileSysDisplayStringFromPath(fileSys, path)) dlg.FILENAME = display;
             ASFileSysReleasePath(ASGetDefaultFileSys(), path);
         }
     }
@@ -52,35 +50,27 @@ bool TakeSourceFromView(CMainDlg& dlg) {
     return true;
 }
 
-void ReportCreationFailed(const char* path) {
-    CloseStatusDialog();
-    char message[512];
-    std::snprintf(message, sizeof message, "file error! can't write to report file: %s", path);
-    AVAlertNote(message);
-}
-
 // The scan, inside a frame of the run's own: an error that no frame of the scan catches (the
 // save of its last range) is shown and the run goes on to its closing steps.
 void Scan(CMainDlg& dlg, bool useCurrent) {
     DURING
-    if (useCurrent || OpenAVDoc(dlg.FILENAME)) ScanDocument(dlg);
+        if (useCurrent || OpenAVDoc(dlg.FILENAME)) ScanDocument(dlg);
     HANDLER
-    AlertHostError("Abort!! Error message: %s", ERRORCODE);
+        AlertHostError("Abort!! Error message: %s", ERRORCODE);
     END_HANDLER
 }
 
 void OfferTextReport(int outputs) {
     char question[256];
     std::snprintf(question, sizeof question,
-                  "Done! - %d PDF file(s) output\r\n\r\nReport files have been generated, do you "
-                  "want to view text "
+                  "Done! - %d PDF file(s) output\r\n\r\nReport files have been generated, do you want to view text "
                   "report ?",
                   outputs);
     if (!AVAlertConfirm(question)) return;
     int twinExists = -1;
     const CString twin = GetVirtualStorePath(g_szReportTxt, twinExists);
-    ShellExecuteA(nullptr, nullptr, twinExists == 0 ? twin.GetString() : g_szReportTxt, nullptr,
-                  nullptr, SW_SHOWNORMAL);
+    ShellExecuteA(nullptr, nullptr, twinExists == 0 ? twin.GetString() : g_szReportTxt, nullptr, nullptr,
+                  SW_SHOWNORMAL);
 }
 
 }  // namespace
@@ -108,7 +98,7 @@ void ProcessFile(CMainDlg* dlg, bool useCurrent) {
 
     const char* tooLong = nullptr;
     if (!FormReportPaths(*dlg, &tooLong)) {
-        ReportCreationFailed(tooLong);
+        ReportCannotBeCreated(tooLong);
         return;
     }
     lAquireType = GetAquireType(*dlg);
@@ -132,8 +122,7 @@ void ProcessFile(CMainDlg* dlg, bool useCurrent) {
         CloseStatusDialog();
         return;
     }
-    if (g_reportOptions.REPORTOPTIONSTXT && !g_bPositions && !g_automation)
-        OfferTextReport(outputs);
+    if (g_reportOptions.REPORTOPTIONSTXT && !g_bPositions && !g_automation) OfferTextReport(outputs);
     if (g_automation) CloseCurrentAVDoc();
     CloseStatusDialog();
     if (g_emailSettings.EMAILENABLE && !g_bPositions) RunEmailPhase(dlg);
