@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/host.h"
+#include "mailkit/outlook_application.h"
 
 namespace qbviewer::cli {
 namespace {
@@ -32,7 +33,7 @@ bool CountsMailErrors(const std::string& text) {
 
 // The text of the dispatch error that a refused message raises; it ends the e-mail phase.
 bool EndsMailPhase(const std::string& text) {
-    return text.starts_with("The message was not sent: ");
+    return text.starts_with(qb::outlook::kNotSentPrefix);
 }
 
 }  // namespace

@@ -130,9 +130,9 @@ class MailItem final : public DispatchObject {
             mail::SendThroughSendmail(sendmail_,
                                       mail::BuildMimeMessage(message_, std::time(nullptr)));
         } catch (const mail::MessageError& error) {
-            throw AutomationError(std::string("The message was not sent: ") + error.what());
+            throw AutomationError(std::string(kNotSentPrefix) + error.what());
         } catch (const mail::TransportError& error) {
-            throw AutomationError(std::string("The message was not sent: ") + error.what());
+            throw AutomationError(std::string(kNotSentPrefix) + error.what());
         }
     }
 

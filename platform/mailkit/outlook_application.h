@@ -19,6 +19,9 @@
 
 namespace qb::outlook {
 
+// How the automation error of a refused Send begins; the mail kit's reason follows.
+inline constexpr const char* kNotSentPrefix = "The message was not sent: ";
+
 inline constexpr DISPID kGetNamespace = 0x110;
 inline constexpr DISPID kCreateItem = 0x10A;
 inline constexpr DISPID kLogoff = 0x2106;
