@@ -26,6 +26,7 @@
 #include "win/shell_execute.h"
 #include "win/temp_folder.h"
 #include "win/ui_automation.h"
+#include "win/user_folders.h"
 
 namespace {
 

@@ -27,11 +27,6 @@ std::string WithSeparator(std::string folder) {
 
 }  // namespace
 
-std::string UserCache() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    return cache && cache[0] == '/' ? cache : Home() + "/.cache";
-}
-
 bool EnsurePrivateFolder(const std::string& path) {
     if (path.empty()) return false;
     const auto slash = path.find_last_of('/');

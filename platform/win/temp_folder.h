@@ -9,20 +9,18 @@
 namespace win::folders {
 
 // $TMPDIR when it is an absolute path to a folder that the current user owns and that no one
-// else may write to; else UserCache() + "/quirebreak/tmp", made with mode 0700 when missing
+// else may write to; else CacheTemporaryFolder(), made with mode 0700 when missing
 // and tightened to 0700 when it exists more open. Ends with "/". Empty when no private folder
 // can be had (the cache folder cannot be made, or something not the user's own is in its place).
 std::string PrivateTemporaryFolder();
 
-// UserCache() + "/quirebreak/tmp": the temporary folder when $TMPDIR is not private.
+// UserCache() (win/user_folders.h) + "/quirebreak/tmp": the temporary folder when $TMPDIR is not
+// private.
 std::string CacheTemporaryFolder();
 
 // A folder that the current user owns and no one else may enter, made with mode 0700 when
 // missing (with its missing parents, also 0700) and tightened to 0700 when it is more open;
 // false when it cannot be made or is not a folder of the user's own (a link is refused).
 bool EnsurePrivateFolder(const std::string& path);
-
-// $XDG_CACHE_HOME when absolute, else Home() + "/.cache".
-std::string UserCache();
 
 }  // namespace win::folders

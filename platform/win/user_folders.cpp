@@ -40,6 +40,11 @@ std::string UserData() {
     return dir.empty() ? Home() + "/.local/share" : dir;
 }
 
+std::string UserCache() {
+    std::string dir = AbsoluteEnv("XDG_CACHE_HOME");
+    return dir.empty() ? Home() + "/.cache" : dir;
+}
+
 std::string QuirebreakConfig() { return UserConfig() + "/quirebreak"; }
 
 std::string Desktop() {

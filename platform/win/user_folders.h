@@ -1,6 +1,7 @@
-// The current user's folders: home, configuration (XDG_CONFIG_HOME), data (XDG_DATA_HOME) and
-// desktop. They stand in for the Windows profile folders; the registry and the password key file
-// live in the configuration folder, the VirtualStore base in the data folder.
+// The current user's folders: home, configuration (XDG_CONFIG_HOME), data (XDG_DATA_HOME), cache
+// (XDG_CACHE_HOME) and desktop. They stand in for the Windows profile folders; the registry and
+// the password key file live in the configuration folder, the VirtualStore base in the data
+// folder, the temporary folder (win/temp_folder.h) in the cache folder when TMPDIR is not private.
 #pragma once
 
 #include <string>
@@ -15,6 +16,9 @@ std::string Home();
 std::string UserConfig();
 // $XDG_DATA_HOME when absolute, else Home() + "/.local/share".
 std::string UserData();
+// $XDG_CACHE_HOME when absolute, else Home() + "/.cache".
+std::string UserCache();
+
 // The folder of this system's own per-user files: UserConfig() + "/quirebreak".
 std::string QuirebreakConfig();
 
