@@ -2,20 +2,25 @@
 // scripts/bench as the floor the host is held against. Each command does the job in a tight
 // loop straight on the libraries, with the settings the host uses, and nothing around it.
 //   qb_library_floor words FILE.pdf             poppler: the words (text and box) of every page
-//   qb_library_floor copy FILE.pdf OUTDIR PAGES qpdf: FILE in ranges of PAGES pages, one file each
+//   qb_library_floor copy FILE.pdf OUTDIR PAGES qpdf: FILE in ranges of PAGES pages, one file each,
+//                                               saved as durably as the host saves (a temporary
+//                                               file, flushed to disk, renamed over the target)
 //   qb_library_floor reread OUTDIR              poppler: the words of every PDF in OUTDIR
 #include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <TextOutputDev.h>
 #include <goo/GooString.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -64,10 +69,17 @@ int copy(const std::string& path, const std::string& outDir, int pagesPerRange) 
         const size_t end = std::min(pages.size(), first + pagesPerRange);
         for (size_t page = first; page < end; ++page) range.addPage(pages[page], false);
         const std::string out = outDir + "/range-" + std::to_string(++files) + ".pdf";
-        QPDFWriter writer(range, out.c_str());
+        const std::string temp = outDir + "/.range.tmp";
+        FILE* file = std::fopen(temp.c_str(), "wb");
+        if (!file) throw std::runtime_error("cannot write " + temp);
+        QPDFWriter writer(range);
+        writer.setOutputFile(temp.c_str(), file, false);
         writer.setCompressStreams(false);
         writer.setDecodeLevel(qpdf_dl_none);
         writer.write();
+        if (std::fflush(file) != 0 || fsync(fileno(file)) != 0 || std::fclose(file) != 0 ||
+            std::rename(temp.c_str(), out.c_str()) != 0)
+            throw std::runtime_error("cannot save " + out);
     }
     std::cout << files << " files\n";
     return 0;
