@@ -12,6 +12,7 @@
 #pragma once
 
 #include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,8 +68,10 @@ struct PDDocRec {
     AVDoc view = nullptr;  // the view that shows it, if any
     std::map<int, std::unique_ptr<PDPageRec>> pages;
     std::map<const qbhost::pd::OutlineItem*, std::unique_ptr<PDBookmarkRec>> bookmarks;
-    std::deque<PDWordFinderRec> finders;
-    std::deque<PDTextSelectRec> selections;
+    // Lists, not deques: most documents (every output of a split) never get one, and an empty
+    // list costs nothing while a deque allocates a block at once.
+    std::list<PDWordFinderRec> finders;
+    std::list<PDTextSelectRec> selections;
 };
 
 namespace qbhost {

@@ -137,7 +137,10 @@ class Document::Impl {
     void startReadAhead(int lastRead) {
         if (readAhead || modified || !readAheadOn || fd < 0 || !text) return;
         if (text->pageCount() < Document::kReadAheadMinPages) return;
-        readAhead = std::make_unique<ReadAhead>(std::move(text), lastRead, kReadAheadWindow);
+        readAhead = std::make_unique<ReadAhead>(
+            std::move(text),
+            [fd = fd, name = displayName()] { return TextReader::openFile(fd, name); }, lastRead,
+            kReadAheadWindow);
     }
 
     void structureChanged() {

@@ -4,8 +4,12 @@
 
 namespace qbhost::pd {
 
-ReadAhead::ReadAhead(std::unique_ptr<TextReader> reader, int lastRead, int window)
-    : reader_(std::move(reader)), pageCount_(reader_->pageCount()), window_(window) {
+ReadAhead::ReadAhead(std::unique_ptr<TextReader> reader, ReaderFactory openReader, int lastRead,
+                     int window)
+    : reader_(std::move(reader)),
+      openReader_(std::move(openReader)),
+      pageCount_(reader_->pageCount()),
+      window_(window) {
     moveWindow(lastRead + 1);
     worker_ = std::thread([this] { work(); });
 }
@@ -56,6 +60,7 @@ int ReadAhead::nextPage() {
 }
 
 void ReadAhead::work() {
+    int readByThisReader = 1;  // the page the caller read with it
     std::unique_lock lock(mutex_);
     while (true) {
         int page = -1;
@@ -63,7 +68,14 @@ void ReadAhead::work() {
         if (stopping_) return;
         reading_ = page;
         lock.unlock();
+        if (readByThisReader >= kPagesPerReader) {
+            if (Result<std::unique_ptr<TextReader>> fresh = openReader_()) {
+                reader_ = std::move(fresh).value();
+                readByThisReader = 0;
+            }
+        }
         Result<std::vector<Word>> words = reader_->words(page);
+        ++readByThisReader;
         lock.lock();
         reading_ = -1;
         if (page == wanted_ || inWindow(page)) read_.insert_or_assign(page, std::move(words));

@@ -3,12 +3,15 @@
 // reader (one poppler copy of the document, used by one thread at a time) and reads in bursts:
 // when fewer than a quarter of the window is left it fills the window again, so it wakes a few
 // times per window rather than once per page, and a page asked for out of order is read next.
+// poppler keeps what it learnt of every page it displayed until its document is closed, so the
+// worker opens the file afresh every kPagesPerReader pages: memory stays flat over long runs.
 // Used by Document::words() for documents read from their file; the reader has read one page on
 // the calling thread first (poppler sets up some shared state on first use).
 // Not visible outside host/pd: results are the same as reading each page on the calling thread.
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,9 +24,14 @@ namespace qbhost::pd {
 
 class ReadAhead {
   public:
+    using ReaderFactory = std::function<Result<std::unique_ptr<TextReader>>()>;
+    static constexpr int kPagesPerReader = 1000;
+
     // Starts the worker with reader on the pages after lastRead; pages are read at most
-    // `window` pages beyond the one last asked for.
-    ReadAhead(std::unique_ptr<TextReader> reader, int lastRead, int window);
+    // `window` pages beyond the one last asked for. openReader opens the same file afresh (when
+    // it fails, the worker goes on with the reader it has).
+    ReadAhead(std::unique_ptr<TextReader> reader, ReaderFactory openReader, int lastRead,
+              int window);
     ~ReadAhead();  // stops the worker after the page it is reading
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -41,7 +49,8 @@ class ReadAhead {
     int nextPage();              // with mutex_ held; -1 when there is nothing to read
     bool inWindow(int page) const { return page >= windowStart_ && page < windowEnd_; }
 
-    const std::unique_ptr<TextReader> reader_;
+    std::unique_ptr<TextReader> reader_;  // the worker's alone once it runs
+    const ReaderFactory openReader_;
     const int pageCount_;
     const int window_;
     std::mutex mutex_;

@@ -74,4 +74,18 @@ TEST_F(ReadAhead, ADocumentClosedWhileItsWorkerReadsGoesQuietly) {
     }  // closed with pages being read
 }
 
+// A scan long enough for the worker to open the file afresh on the way (it does so every
+// thousand pages) finds the same words before and after.
+TEST(ReadAheadLongScan, FindsTheSameWordsPastAFreshOpen) {
+    qbtest::ScratchDir dir;
+    const std::string path = qbtest::writeFixture(dir, "long.pdf", qbfixtures::batch(1100));
+    const std::vector<std::string> reference = referenceTexts(path);
+    auto document = qbtest::openOrFail(path);
+    ASSERT_TRUE(document);
+    document->setReadAhead(true);
+    for (int page = 0; page < document->pageCount(); ++page) {
+        ASSERT_EQ(qbtest::pageText(*document, page), reference[page]) << page;
+    }
+}
+
 }  // namespace
