@@ -267,7 +267,11 @@ void Document::setReadAhead(bool on) {
     impl_->readAheadOn = on;
 }
 
-bool Document::readAheadByDefault() { return std::thread::hardware_concurrency() > 1; }
+bool Document::readAheadByDefault() {
+    // Asked for every document (each output of a split is one): the count is read once.
+    static const bool severalCores = std::thread::hardware_concurrency() > 1;
+    return severalCores;
+}
 
 Result<std::shared_ptr<const OutlineItem>> Document::outline() {
     if (impl_->outline) return impl_->outline;
