@@ -3,10 +3,7 @@
 // streams; qpdf's /ID differs from run to run), and the reports match golden files. Catches
 // any change in how pages are read ahead, copied or saved that moves a word, a page or a name.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -18,6 +15,7 @@
 #include "file_bytes.h"
 #include "fixture_pdf.h"
 #include "scratch_dir.h"
+#include "viewer_command.h"
 
 namespace {
 
@@ -37,23 +35,15 @@ std::vector<std::string> PageContents(const std::string& path) {
     return contents;
 }
 
-int RunSplit(const qbtest::ScratchDir& home) {
-    const std::string command =
-        "cd '" + home.path() + "' && HOME='" + home.path() + "' XDG_DATA_HOME='" + home.path() +
-        "/data' XDG_CONFIG_HOME='" + home.path() + "/config' TMPDIR='" + home.path() + "' '" +
-        std::getenv("QB_BINARY_DIR") +
-        "/bin/qbviewer' --headless --process split.qbrk --source statements.pdf >/dev/null 2>&1";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 TEST(BatchOutputs, HoldTheSourcesPagesAndTheReportsAsBefore) {
     qbtest::ScratchDir home;
     qbfixtures::writePdf(qbfixtures::batch(kPages), home / "statements.pdf");
     qbtest::WriteFileBytes(home / "split.qbrk",
                            "FINDSTRING;STATEMENT \r\nPREFIXFILENAME;st_ \r\nOUTPUTDIR;" +
                                home / "out" + " \r\nREPORTOPTIONSCURRENT;1 \r\n");
-    ASSERT_EQ(RunSplit(home), 0);
+    const e2e::ViewerRun run =
+        e2e::RunViewer(home, "--headless --process split.qbrk --source statements.pdf");
+    ASSERT_EQ(run.status, 0) << run.output;
 
     const std::vector<std::string> source = PageContents(home / "statements.pdf");
     ASSERT_EQ(source.size(), size_t(kPages));
