@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <qpdf/QPDF.hh>
@@ -23,6 +22,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "pdf_files.h"
 
 namespace {
 
@@ -86,11 +87,7 @@ int copy(const std::string& path, const std::string& outDir, int pagesPerRange) 
 }
 
 int reread(const std::string& outDir) {
-    std::vector<std::string> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(outDir)) {
-        if (entry.path().extension() == ".pdf") paths.push_back(entry.path());
-    }
-    std::sort(paths.begin(), paths.end());
+    const std::vector<std::string> paths = qbbench::pdfFilesIn(outDir);
     long long count = 0;
     for (const std::string& path : paths) {
         if (!readWords(path, count)) return 1;

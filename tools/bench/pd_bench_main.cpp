@@ -6,11 +6,11 @@
 //   qb_pd_bench reread OUTDIR                   open every PDF in OUTDIR and read all its words
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "pdf_files.h"
 #include "qbhost/pd/document.h"
 
 namespace {
@@ -68,11 +68,7 @@ int copy(const std::string& path, const std::string& outDir, int pagesPerRange) 
 }
 
 int reread(const std::string& outDir) {
-    std::vector<std::string> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(outDir)) {
-        if (entry.path().extension() == ".pdf") paths.push_back(entry.path());
-    }
-    std::sort(paths.begin(), paths.end());
+    const std::vector<std::string> paths = qbbench::pdfFilesIn(outDir);
     long long count = 0;
     for (const std::string& path : paths) {
         auto document = openOrReport(path);
