@@ -4,7 +4,6 @@
 //                                               (AHEAD 1) or not (0); default: the host's
 //   qb_pd_bench copy FILE.pdf OUTDIR PAGES      copy FILE in ranges of PAGES pages, one file each
 //   qb_pd_bench reread OUTDIR                   open every PDF in OUTDIR and read all its words
-#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
