@@ -33,11 +33,8 @@ bool IsAutomationWindow(const QWidget* widget) {
 
 // True while widget is a top-level framework window that still exists.
 bool IsLiveWindow(const QWidget* widget) {
-    if (!widget || !detail::HaveWidgets()) return false;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top == widget) return IsAutomationWindow(top);
-    }
-    return false;
+    if (!widget || !detail::HaveWidgets() || !detail::IsMarkedWindow(widget)) return false;
+    return widget->isWindow() && IsAutomationWindow(widget);
 }
 
 QWidget* Control(HWND window, int controlId) {

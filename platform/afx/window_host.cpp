@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QWindow>
+#include <unordered_set>
 
 #include "afx/automation_hooks.h"
 #include "afx/cwnd.h"
@@ -339,10 +340,24 @@ int ComboFindPrefix(const QComboBox* combo, int startAfter, const std::string& p
     return -1;
 }
 
+namespace {
+// The marked windows that exist: asked on every poll of the automation interface, so that it
+// need not walk every widget of the application to check a handle.
+std::unordered_set<const QWidget*>& MarkedWindows() {
+    static std::unordered_set<const QWidget*> windows;
+    return windows;
+}
+}  // namespace
+
 void MarkAutomationWindow(QWidget* window, UINT templateId) {
     window->setProperty(kAutomationProperty, true);
     window->setProperty(kTemplateProperty, templateId);
+    if (MarkedWindows().insert(window).second) {
+        QObject::connect(window, &QObject::destroyed, [window] { MarkedWindows().erase(window); });
+    }
 }
+
+bool IsMarkedWindow(const QWidget* widget) { return MarkedWindows().contains(widget); }
 
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 

@@ -116,6 +116,9 @@ int RunModalWidget(QDialog* dialog);
 
 // Marks a top-level widget as a framework window that automation lists.
 void MarkAutomationWindow(QWidget* window, UINT templateId);
+// True while widget is a marked window that exists (it may be a dangling handle: it is only
+// compared, never used).
+bool IsMarkedWindow(const QWidget* widget);
 
 // True when widgets can be made (a QApplication exists).
 bool HaveWidgets();
