@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cstdlib>
-#include <filesystem>
 
 #include "afx/automation.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -85,11 +84,7 @@ TEST_F(StatusDlgTest, ScreenshotShowsLabelsFileNameAndPageRange) {
         "than smaller batches of pdf's. e.g. 2 x 5000";
     g_pStatusDlg->UpdateData(FALSE);
     g_pStatusDlg->UpdateWindow();
-    const char* binary = std::getenv("QB_BINARY_DIR");
-    const std::filesystem::path folder =
-        std::filesystem::path(binary ? binary : ".") / "tests" / "afx";
-    std::filesystem::create_directories(folder);
-    const std::string png = (folder / "status_window.png").string();
+    const std::string png = qbtest::BuildTreePath("tests/afx/status_window.png");
     ASSERT_TRUE(afx::automation::GrabWindowToPng(g_pStatusDlg->GetSafeHwnd(), png));
     const QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull());

@@ -12,8 +12,8 @@
 #include "afx/automation.h"
 #include "afx/window_presenters.h"
 #include "dialogs/path_dialog.h"
+#include "file_bytes.h"
 #include "scratch_dir.h"
-#include "screenshots.h"
 #include "win/file_system.h"
 #include "win/path_style.h"
 #include "win/ui_automation.h"
@@ -99,7 +99,7 @@ TEST_F(FolderPickerWindow, ShowsTheFieldAboveTheTreeAndOkFollowsIt) {
     std::string caption, title, initialField;
     bool statusHidden = false, okAtStart = false, okWhenEmpty = true, okWhenTyped = false;
     RECT field{}, tree{};
-    std::string png = qbtest::DialogScreenshotPath("folder_picker.png");
+    std::string png = qbtest::BuildTreePath("tests/dialogs/folder_picker.png");
     bool grabbed = false;
     QueueWindowAction([&](HWND browser) {
         caption = WindowCaption(browser);

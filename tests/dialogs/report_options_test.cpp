@@ -13,8 +13,8 @@
 #include "afx/window_presenters.h"
 #include "dialogs/path_dialog.h"
 #include "dialogs/report_options_dlg.h"
+#include "file_bytes.h"
 #include "scratch_dir.h"
-#include "screenshots.h"
 #include "win/ui_automation.h"
 
 namespace {
@@ -217,7 +217,7 @@ TEST_F(ReportOptionsBrowse, ThePickerOpensOnTheFolderSetting) {
     SetMembers(dialog, Settings{1, 0, 1, scratch.path()});
     std::string caption, title, field;
     bool grabbed = false;
-    const std::string png = qbtest::DialogScreenshotPath("report_options.png");
+    const std::string png = qbtest::BuildTreePath("tests/dialogs/report_options.png");
     QueueWindowAction([&](HWND window) {
         grabbed = GrabWindowToPng(window, png);
         PressButton(window, IDC_REPORT_BROWSE);

@@ -26,10 +26,7 @@ namespace {
 namespace ui = afx::automation;
 
 void Screenshot(HWND window, const std::string& name) {
-    const char* binary = std::getenv("QB_BINARY_DIR");
-    const auto folder = std::filesystem::path(binary ? binary : ".") / "tests" / "mail";
-    std::filesystem::create_directories(folder);
-    const std::string png = (folder / name).string();
+    const std::string png = qbtest::BuildTreePath("tests/mail/" + name);
     ASSERT_TRUE(ui::GrabWindowToPng(window, png));
     const QImage image(QString::fromStdString(png));
     EXPECT_FALSE(image.isNull());

@@ -477,10 +477,7 @@ TEST_F(MainDialogTest, ModalWindowsOpenCentredOnTheMainDialog) {
 
 TEST_F(MainDialogTest, Screenshot) {
     Open();
-    // Kept in the build tree under ctest; a run of the binary alone keeps it in its scratch folder.
-    const char* binary = std::getenv("QB_BINARY_DIR");
-    const std::string png = binary ? std::string(binary) + "/tests/main_dialog/main_dialog.png"
-                                   : scratch_ / "main_dialog.png";
+    const std::string png = qbtest::BuildTreePath("tests/main_dialog/main_dialog.png");
     EXPECT_TRUE(automation::GrabWindowToPng(window(), png));
 }
 

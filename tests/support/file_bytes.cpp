@@ -1,6 +1,7 @@
 #include "file_bytes.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -26,6 +27,14 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 std::string SourcePath(const std::string& relative) {
     const char* root = std::getenv("QB_SOURCE_DIR");
     return std::string(root ? root : QB_TEST_SOURCE_DIR) + "/" + relative;
+}
+
+std::string BuildTreePath(const std::string& relative) {
+    const char* root = std::getenv("QB_BINARY_DIR");
+    const std::filesystem::path path =
+        std::filesystem::path(root ? root : QB_TEST_BINARY_DIR) / relative;
+    std::filesystem::create_directories(path.parent_path());
+    return path.string();
 }
 
 std::string TestDataPath(const std::string& name) { return SourcePath("tests/data/" + name); }
