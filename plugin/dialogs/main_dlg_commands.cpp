@@ -175,8 +175,9 @@ void CMainDlg::OnShow() {
     ResetRunStateForShow(*this);
     if (FILENAME.IsEmpty()) return;
     if (!CheckOneWordRule() || !CheckWordTexts(*this)) return;
-    if (!USECURRENT && !OpenAVDoc(FILENAME)) return;
+    // The pass begins with the opening of its file, whose notification dispatches messages.
     RunGuard running;
+    if (!USECURRENT && !OpenAVDoc(FILENAME)) return;
     // The same frame as a run's: an error that the scan's own frames pass on is shown here.
     DURING
         ScanDocument(*this);

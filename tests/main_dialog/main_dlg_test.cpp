@@ -24,6 +24,7 @@
 #include "host_fixture.h"
 #include "mail/email_settings_dlg.h"
 #include "shell/install_paths.h"
+#include "shell/plugin_init.h"
 #include "shell/run_guard.h"
 #include "win/file_system.h"
 #include "win/message_box.h"
@@ -357,7 +358,7 @@ TEST_F(MainDialogTest, CommandsDuringARunChangeNothingButHelpOpens) {
         EXPECT_TRUE(Enabled(1015) && Enabled(1004) && Enabled(1022));
         EXPECT_FALSE(Enabled(1020)) << "no enable rule ran";
         EXPECT_TRUE(dlg->m_emailList.HasRecords());
-        EXPECT_TRUE(automation::IsControlVisible(window(), IDOK)) << "the dialog stays open";
+        EXPECT_TRUE(dlg->IsWindowVisible()) << "the dialog stays open";
         const auto& opened = win::shell::RecordedRequests();
         if (c.opensHelp) {
             ASSERT_EQ(opened.size(), 1u);
@@ -401,6 +402,23 @@ TEST_F(MainDialogTest, AFilenameModeChosenDuringARunDoesNotRenameItsLaterOutputs
     // After the run the choice is the user's again.
     automation::SelectComboItem(window(), 1003, "Page start as filename");
     EXPECT_STREQ(g_szFilenameMode, "Page start as filename");
+}
+
+// The show pass opens its file in the view, and the viewer's document-opened notification
+// dispatches messages: a Cancel clicked then waits until the pass is over.
+TEST_F(MainDialogTest, ACancelWhileTheShowPassOpensItsFileDoesNotCloseTheDialog) {
+    AVAppRegisterNotification(AVDocDidOpenNSEL, testExtension(),
+                              ASCallbackCreate(testExtension(), OnDocOpenedNotify), nullptr);
+    Open();
+    automation::SetControlText(window(), 1015, WriteTextPdf("source.pdf", 2));
+    automation::SetControlText(window(), 1001, "alpha");
+    bool pressed = false;
+    QTimer::singleShot(0, [&] { pressed = automation::PressButton(window(), IDCANCEL); });
+    ASSERT_TRUE(automation::PressButton(window(), 1005));
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(dlg->m_emailList.HasRecords());
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    EXPECT_EQ(g_nHighlights, 2);
 }
 
 TEST_F(MainDialogTest, CancelSavesWhatTheControlsLastGaveAndReleasesTheRecords) {
