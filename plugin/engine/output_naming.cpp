@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::size_t kAffixMax = 255;     // g_szPrefix, g_szPostfix
 constexpr std::size_t kNameTextMax = 254;  // the working name text
 constexpr std::size_t kPathMax = 1023;     // g_szOutPath
 

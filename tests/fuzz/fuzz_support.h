@@ -1,0 +1,23 @@
+// Shared set-up of the fuzz targets: one scratch folder for the whole process (removed at exit)
+// that HOME, TMPDIR, the registry and the key store of the data protection point into, so that
+// no input ever reaches the user's own files; and the check that turns a broken property into a
+// crash that libFuzzer reports and keeps as an input file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace qbfuzz {
+
+// Makes the scratch folder and points the environment into it; call once, first.
+void PrepareProcess();
+// The scratch folder's path followed by "/" and name.
+std::string ScratchPath(const std::string& name);
+
+void WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t size);
+
+// Prints what broke and aborts.
+[[noreturn]] void Fail(const std::string& what);
+
+}  // namespace qbfuzz
