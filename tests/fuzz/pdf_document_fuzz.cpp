@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Result<std::shared_ptr<Document>> opened = Document::open(file.path());
     if (!opened) return 0;
     Document& document = **opened;
-    document.setReadAheadThreads(0);  // one thread: every run of an input takes the same path
+    document.setReadAhead(false);  // one thread: every run of an input takes the same path
 
     const int pageCount = document.pageCount();
     if (pageCount <= 0) qbfuzz::Fail("an opened document has no pages");
