@@ -6,7 +6,7 @@
 #include <XRef.h>
 
 #include <algorithm>
-#include <unordered_map>
+#include <map>
 #include <unordered_set>
 
 namespace qbhost::pd {
@@ -39,7 +39,9 @@ class FieldTrees {
 
     Tree measure(const Ref& field, int depth) {
         if (depth > kMaxFormFieldDepth) return kTooDearTree;
-        if (auto known = trees_.find(field.num); known != trees_.end()) return known->second;
+        // The same number with another generation is another object (or none at all).
+        const auto key = std::make_pair(field.num, field.gen);
+        if (auto known = trees_.find(key); known != trees_.end()) return known->second;
         if (!ancestors_.insert(field.num).second) return {};  // a loop: poppler stops there too
         Tree tree{1, 1, 1};
         const Object dict = xref_.fetch(field);
@@ -57,12 +59,12 @@ class FieldTrees {
             }
         }
         ancestors_.erase(field.num);
-        trees_.emplace(field.num, tree);
+        trees_.emplace(key, tree);
         return tree;
     }
 
     XRef& xref_;
-    std::unordered_map<int, Tree> trees_;  // by object number
+    std::map<std::pair<int, int>, Tree> trees_;  // by object number and generation
     std::unordered_set<int> ancestors_;    // of the field being measured
 };
 
