@@ -7,8 +7,9 @@
 //   under the output folder.
 // A document of the host is open in a view, so that "[POS...]" tokens read words of real pages.
 // Properties checked besides memory errors and undefined behaviour: the path stays in the
-// output folder and ends with ".pdf"; when neither prefix nor postfix holds a "/", no text from
-// a page adds a folder level; and UTF-8 in gives UTF-8 out, however the texts are cut.
+// output folder and ends with ".pdf"; when neither prefix nor postfix holds a "/" or a "\" (which
+// stands for "/" after "[EXTRACTTEXTDIR]"), no text from a page adds a folder level; and UTF-8 in
+// gives UTF-8 out, however the texts are cut.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -175,10 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         bool utf8In = true;
         for (std::size_t i = 0; i < 6; ++i) utf8In = utf8In && IsUtf8(fields[i]);
-        CheckPath(
-            path, folder,
-            fields[2].find('/') == std::string::npos && fields[3].find('/') == std::string::npos,
-            utf8In);
+        CheckPath(path, folder,
+                  fields[2].find_first_of("/\\") == std::string::npos &&
+                      fields[3].find_first_of("/\\") == std::string::npos,
+                  utf8In);
     }
     // Folders that "[EXTRACTTEXTDIR]" made go, so that every input finds the same output folder.
     for (const auto& entry : std::filesystem::directory_iterator(session.outputFolder))
