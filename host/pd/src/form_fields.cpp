@@ -65,7 +65,7 @@ class FieldTrees {
 
     XRef& xref_;
     std::map<std::pair<int, int>, Tree> trees_;  // by object number and generation
-    std::unordered_set<int> ancestors_;    // of the field being measured
+    std::unordered_set<int> ancestors_;          // of the field being measured
 };
 
 }  // namespace
