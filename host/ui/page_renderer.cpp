@@ -1,36 +1,68 @@
 #include "ui/page_renderer.h"
 
-#include <poppler-qt6.h>
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <SplashOutputDev.h>
+#include <goo/GooString.h>
+#include <splash/SplashBitmap.h>
+
+#include "qbhost/pd/form_fields.h"
 
 namespace qbviewer {
+namespace {
+
+// poppler reports syntax problems it works around on stderr; the viewer reports failures itself.
+void ignorePopplerMessage(ErrorCategory, Goffset, const char*) {}
+
+void ensurePopplerReady() {
+    // Reference-counted by poppler, so it coexists with the text reader's.
+    static GlobalParamsIniter params(ignorePopplerMessage);
+}
+
+}  // namespace
 
 PageRenderer::PageRenderer() = default;
 PageRenderer::~PageRenderer() = default;
 
-Poppler::Document* PageRenderer::Load(const std::string& path, std::string& error) {
+PDFDoc* PageRenderer::Load(const std::string& path, std::string& error) {
     auto found = documents_.find(path);
     if (found != documents_.end()) return found->second.get();
-    std::unique_ptr<Poppler::Document> document =
-        Poppler::Document::load(QString::fromStdString(path));
-    if (!document || document->isLocked()) {
-        error = "cannot render '" + path +
-                "': " + (document ? "the file needs a password" : "poppler cannot read it");
+    ensurePopplerReady();
+    auto document = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
+    if (!document->isOk()) {
+        error = "cannot render '" + path + "': " +
+                (document->getErrorCode() == errEncrypted ? "the file needs a password"
+                                                          : "poppler cannot read it");
         return nullptr;
     }
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    // Before the first page is displayed: displaying builds the form.
+    qbhost::pd::boundFormFields(*document);
     return documents_.emplace(path, std::move(document)).first->second.get();
 }
 
 QImage PageRenderer::Render(const std::string& path, int page, double scale, std::string& error) {
-    Poppler::Document* document = Load(path, error);
+    PDFDoc* document = Load(path, error);
     if (document == nullptr) return {};
-    std::unique_ptr<Poppler::Page> pdfPage = document->page(page);
-    if (!pdfPage) {
+    if (page < 0 || page >= document->getNumPages() || document->getPage(page + 1) == nullptr) {
         error = "cannot render page " + std::to_string(page + 1) + " of '" + path + "'";
         return {};
     }
-    QImage image = pdfPage->renderToImage(72.0 * scale, 72.0 * scale);
+    SplashColor paper = {255, 255, 255};
+    SplashOutputDev output(splashModeRGB8, 4, false, paper);
+    output.setFontAntialias(true);
+    output.setVectorAntialias(true);
+    output.startDoc(document);
+    const double dpi = 72.0 * scale;
+    document->displayPage(&output, page + 1, dpi, dpi, 0, false, true, false);
+
+    SplashBitmap* bitmap = output.getBitmap();
+    QImage image;
+    if (bitmap != nullptr && bitmap->getWidth() > 0 && bitmap->getHeight() > 0) {
+        // The bitmap's rows stay the bitmap's; the converted image owns its own.
+        image = QImage(bitmap->getDataPtr(), bitmap->getWidth(), bitmap->getHeight(),
+                       bitmap->getRowSize(), QImage::Format_RGB888)
+                    .convertToFormat(QImage::Format_RGB32);
+    }
     if (image.isNull()) {
         error = "rendering page " + std::to_string(page + 1) + " of '" + path + "' failed";
     }

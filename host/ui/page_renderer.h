@@ -1,6 +1,6 @@
-// Renders pages of PDF files into images with poppler's Qt 6 interface, for the viewer window.
-// Each file is loaded once and kept until Forget; a file or page that cannot be rendered gives
-// a null image and says why.
+// Renders pages of PDF files into images with poppler's Splash rasteriser, for the viewer window.
+// Each file is loaded once, its form kept within the host's bounds, and kept until Forget; a file
+// or page that cannot be rendered gives a null image and says why.
 #pragma once
 
 #include <QImage>
@@ -8,9 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace Poppler {
-class Document;
-}
+class PDFDoc;
 
 namespace qbviewer {
 
@@ -21,15 +19,16 @@ class PageRenderer {
     PageRenderer(const PageRenderer&) = delete;
     PageRenderer& operator=(const PageRenderer&) = delete;
 
-    // Page `page` (0-based) of `path` at `scale` pixels per point; null with `error` set (naming
-    // the file and the page) when it cannot be rendered.
+    // Page `page` (0-based) of `path` at `scale` pixels per point, turned by the page's /Rotate,
+    // antialiased, on white; null with `error` set (naming the file and the page) when it cannot
+    // be rendered.
     QImage Render(const std::string& path, int page, double scale, std::string& error);
     void Forget(const std::string& path);
 
   private:
-    Poppler::Document* Load(const std::string& path, std::string& error);
+    PDFDoc* Load(const std::string& path, std::string& error);
 
-    std::map<std::string, std::unique_ptr<Poppler::Document>> documents_;
+    std::map<std::string, std::unique_ptr<PDFDoc>> documents_;
 };
 
 }  // namespace qbviewer

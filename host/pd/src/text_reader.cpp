@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "form_fields.h"
+#include "qbhost/pd/form_fields.h"
 
 namespace qbhost::pd {
 namespace {
@@ -107,7 +107,7 @@ Quad wordQuad(const TextWord& word, const DeviceToUser& toUser) {
 }  // namespace
 
 void ensureTextEngineReady() {
-    // Reference-counted by poppler, so it coexists with poppler's Qt interface in the viewer.
+    // Reference-counted by poppler, so it coexists with the viewer's page renderer.
     static GlobalParamsIniter params(ignorePopplerMessage);
 }
 

@@ -1,5 +1,5 @@
-// Words of PDF pages from poppler's text engine: the one adapter over poppler's core API (its
-// headers are no stable interface, so nothing else in the host includes them).
+// Words of PDF pages from poppler's text engine: the host's adapter over poppler's core API (its
+// headers are no stable interface, so besides this only the viewer's page renderer includes them).
 // Used by Document::words(). One TextReader owns one poppler document and is used from one
 // thread at a time; separate readers on separate threads are safe once ensureTextEngineReady()
 // has run on the first thread.

@@ -1,12 +1,14 @@
 // Words land where poppler draws them: for upright, turned and cropped pages the rectangle that
 // the viewer maps a word's quad to covers the word's ink in the rendered image, and little
-// around it.
+// around it. The renderer says which file or page it cannot render, and renders a page whose
+// form shares its fields' kids at every level (poppler alone builds one field per path).
 #include "ui/page_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 
+#include "file_bytes.h"
 #include "fixture_pdf.h"
 #include "scratch_dir.h"
 #include "ui/page_renderer.h"
@@ -84,6 +86,20 @@ TEST(PageRendererTest, FilesAndPagesThatCannotBeRenderedSayWhich) {
     qbfixtures::writePdf(one, scratch / "one.pdf");
     EXPECT_TRUE(renderer.Render(scratch / "one.pdf", 3, 1, error).isNull());
     EXPECT_EQ(error, "cannot render page 4 of '" + scratch / "one.pdf" + "'");
+
+    one.protection = qbfixtures::Protection::UserPassword;
+    qbfixtures::writePdf(one, scratch / "locked.pdf");
+    EXPECT_TRUE(renderer.Render(scratch / "locked.pdf", 0, 1, error).isNull());
+    EXPECT_EQ(error, "cannot render '" + scratch / "locked.pdf" + "': the file needs a password");
+}
+
+TEST(PageRendererTest, FormWithKidsSharedAtEveryLevelRenders) {
+    PageRenderer renderer;
+    std::string error;
+    QImage image =
+        renderer.Render(qbtest::TestDataPath("pdf/hang-shared-unnamed-field.pdf"), 0, 1, error);
+    ASSERT_FALSE(image.isNull()) << error;
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255)) << "the page's white paper";
 }
 
 }  // namespace

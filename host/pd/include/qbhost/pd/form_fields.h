@@ -1,8 +1,8 @@
 // Keeps poppler's form reader within bounds. poppler builds one field object for every path
 // through the document's field tree, so a tree that lists the same kid under several parents
 // costs it exponential time and memory (26 levels of two shared kids: 2^26 objects, for ever).
-// Part of the text reader's poppler adapter: TextReader calls it on every document it opens,
-// before the first page is displayed (displaying a page builds the form).
+// Every poppler document the host opens goes through it before its first page is displayed
+// (displaying a page builds the form): the text reader's and the viewer's page renderer's.
 #pragma once
 
 class PDFDoc;
