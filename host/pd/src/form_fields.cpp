@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_set>
 
 namespace qbhost::pd {
@@ -68,16 +69,10 @@ class FieldTrees {
     std::unordered_set<int> ancestors_;          // of the field being measured
 };
 
-}  // namespace
-
-void boundFormFields(PDFDoc& doc) {
-    Object* form = doc.getCatalog()->getAcroForm();
-    if (!form->isDict()) return;
-    const Object fields = form->dictLookup("Fields");
-    if (!fields.isArray()) return;
-
-    FieldTrees trees(*doc.getXRef());
-    Object kept(new Array(doc.getXRef()));
+// The fields that fit within the bounds, in their order; nullopt when all of them fit.
+std::optional<Object> fieldsWithinBounds(XRef& xref, const Object& fields) {
+    FieldTrees trees(xref);
+    Object kept(new Array(&xref));
     long long total = 0;
     bool leftOut = false;
     for (int i = 0; i < fields.arrayGetLength(); ++i) {
@@ -90,7 +85,27 @@ void boundFormFields(PDFDoc& doc) {
         total += size;
         kept.arrayAdd(field.copy());
     }
-    if (leftOut) form->dictSet("Fields", std::move(kept));
+    if (!leftOut) return std::nullopt;
+    return kept;
+}
+
+}  // namespace
+
+void boundFormFields(PDFDoc& doc) {
+    Object* form = doc.getCatalog()->getAcroForm();
+    if (!form->isDict()) return;
+
+    // In a damaged file, reading a field can make poppler rebuild the cross-reference table, after
+    // which a number may name another object than before. The first walk reads every object the
+    // form would read, so that such a rebuild happens during it; the second measures the trees as
+    // poppler will then build them.
+    std::optional<Object> kept;
+    for (int walk = 0; walk < 2; ++walk) {
+        const Object fields = form->dictLookup("Fields");
+        if (!fields.isArray()) return;
+        kept = fieldsWithinBounds(*doc.getXRef(), fields);
+    }
+    if (kept) form->dictSet("Fields", std::move(*kept));
 }
 
 }  // namespace qbhost::pd

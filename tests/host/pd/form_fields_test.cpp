@@ -104,10 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FormCase{"value_only_after_shared_tree", false, 26, "Statement of ACCOUNT-42"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A file whose only field tree shares every kid twice, 26 levels deep, and whose page has no
-// text: the page reads as no words, and every page of it the same on a second look.
-TEST(FormFieldWords, ASharedFieldTreeAloneReadsAsAnEmptyPage) {
-    auto document = qbtest::openOrFail(qbtest::TestDataPath("pdf/hang-shared-unnamed-field.pdf"));
+// Files whose only field tree shares every kid twice, 26 levels deep, and whose page has no text:
+// the page reads as no words, and the same on a second look. In the damaged copy the tree that
+// the reader sees changes when it rebuilds the file's cross-reference table while reading it.
+class SharedFieldTreeFile : public testing::TestWithParam<const char*> {};
+
+TEST_P(SharedFieldTreeFile, ReadsAsAnEmptyPage) {
+    auto document = qbtest::openOrFail(qbtest::TestDataPath(std::string("pdf/") + GetParam()));
     ASSERT_TRUE(document);
     for (int pass = 0; pass < 2; ++pass) {
         auto words = document->words(0);
@@ -115,5 +118,9 @@ TEST(FormFieldWords, ASharedFieldTreeAloneReadsAsAnEmptyPage) {
         EXPECT_TRUE(words->empty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, SharedFieldTreeFile,
+                         testing::Values("hang-shared-unnamed-field.pdf",
+                                         "shared-field-tree-damaged-xref.pdf"));
 
 }  // namespace
