@@ -11,13 +11,8 @@ AVDoc Views::Open(const std::string& path, const char* title) {
     Host& host = Host::Current();
     pd::Result<PDDoc> opened = host.documents().Open(path);
     if (!opened) {
-        // The documents' errors name the file themselves.
-        const std::string& why = opened.error().message;
-        if (why.find(path) != std::string::npos) {
-            std::fprintf(stderr, "qbviewer: %s\n", why.c_str());
-        } else {
-            std::fprintf(stderr, "qbviewer: cannot open '%s': %s\n", path.c_str(), why.c_str());
-        }
+        // The documents' errors name the file themselves ("cannot open PATH: why").
+        std::fprintf(stderr, "qbviewer: %s\n", opened.error().message.c_str());
         return nullptr;
     }
     AVDocRec& view = views_.emplace_back();

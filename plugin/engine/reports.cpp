@@ -81,14 +81,17 @@ std::FILE* CreateReport(const char* path) {
 bool g_repFailureShown = false;
 bool g_csvFailureShown = false;
 
-// Flushes the report and shows the report message the first time a write of it failed.
+// Shows the report message for a failed write of the report, the first time only.
+void NoteWriteFailure(const char* path, bool& shown) {
+    if (shown) return;
+    shown = true;
+    ShowReportError(path);
+}
+
+// Flushes the report and notes a failed write of it.
 void FlushChecked(std::FILE* file, const char* path, bool& shown) {
     if (!file) return;
-    const bool failed = std::fflush(file) != 0 || std::ferror(file);
-    if (failed && !shown) {
-        shown = true;
-        ShowReportError(path);
-    }
+    if (std::fflush(file) != 0 || std::ferror(file)) NoteWriteFailure(path, shown);
 }
 
 void Rewind(std::FILE* file, int lastLineBytes) {
@@ -103,10 +106,7 @@ void Close(std::FILE*& file, const char* path, bool& shown) {
         const long end = std::ftell(file);
         if (end >= 0 && end < st.st_size) (void)ftruncate(fileno(file), end);
     }
-    if (std::fclose(file) != 0 && !shown) {
-        shown = true;
-        ShowReportError(path);
-    }
+    if (std::fclose(file) != 0) NoteWriteFailure(path, shown);
     file = nullptr;
 }
 
