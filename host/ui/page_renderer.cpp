@@ -1,25 +1,14 @@
 #include "ui/page_renderer.h"
 
-#include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <SplashOutputDev.h>
 #include <goo/GooString.h>
 #include <splash/SplashBitmap.h>
 
 #include "qbhost/pd/form_fields.h"
+#include "qbhost/pd/poppler_setup.h"
 
 namespace qbviewer {
-namespace {
-
-// poppler reports syntax problems it works around on stderr; the viewer reports failures itself.
-void ignorePopplerMessage(ErrorCategory, Goffset, const char*) {}
-
-void ensurePopplerReady() {
-    // Reference-counted by poppler, so it coexists with the text reader's.
-    static GlobalParamsIniter params(ignorePopplerMessage);
-}
-
-}  // namespace
 
 PageRenderer::PageRenderer() = default;
 PageRenderer::~PageRenderer() = default;
@@ -27,7 +16,7 @@ PageRenderer::~PageRenderer() = default;
 PDFDoc* PageRenderer::Load(const std::string& path, std::string& error) {
     auto found = documents_.find(path);
     if (found != documents_.end()) return found->second.get();
-    ensurePopplerReady();
+    qbhost::pd::ensurePopplerReady();
     auto document = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
     if (!document->isOk()) {
         error = "cannot render '" + path + "': " +

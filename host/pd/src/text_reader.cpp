@@ -1,6 +1,5 @@
 #include "text_reader.h"
 
-#include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <Page.h>
 #include <Stream.h>
@@ -13,12 +12,11 @@
 #include <limits>
 
 #include "qbhost/pd/form_fields.h"
+#include "qbhost/pd/poppler_setup.h"
 
 namespace qbhost::pd {
 namespace {
 
-// poppler reports syntax problems it works around on stderr; the host reports failures itself.
-void ignorePopplerMessage(ErrorCategory, Goffset, const char*) {}
 
 std::string openFailure(const std::string& displayName, int popplerCode) {
     switch (popplerCode) {
@@ -106,11 +104,6 @@ Quad wordQuad(const TextWord& word, const DeviceToUser& toUser) {
 
 }  // namespace
 
-void ensureTextEngineReady() {
-    // Reference-counted by poppler, so it coexists with the viewer's page renderer.
-    static GlobalParamsIniter params(ignorePopplerMessage);
-}
-
 class TextReader::Impl {
   public:
     Impl(std::unique_ptr<GooFile> file, std::shared_ptr<const std::string> bytes,
@@ -159,7 +152,7 @@ TextReader::TextReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 TextReader::~TextReader() = default;
 
 Result<std::unique_ptr<TextReader>> TextReader::openFile(int fd, const std::string& displayName) {
-    ensureTextEngineReady();
+    ensurePopplerReady();
     const int copy = dup(fd);
     std::unique_ptr<GooFile> file = copy < 0 ? nullptr : GooFile::open(copy);
     if (!file) {
@@ -178,7 +171,7 @@ Result<std::unique_ptr<TextReader>> TextReader::openFile(int fd, const std::stri
 
 Result<std::unique_ptr<TextReader>> TextReader::openBytes(std::shared_ptr<const std::string> bytes,
                                                           const std::string& displayName) {
-    ensureTextEngineReady();
+    ensurePopplerReady();
     auto* stream =
         new MemStream(bytes->data(), 0, static_cast<Goffset>(bytes->size()), Object(objNull));
     auto doc = std::make_unique<PDFDoc>(stream);  // takes the stream

@@ -1,8 +1,8 @@
 // Words of PDF pages from poppler's text engine: the host's adapter over poppler's core API (its
 // headers are no stable interface, so besides this only the viewer's page renderer includes them).
 // Used by Document::words(). One TextReader owns one poppler document and is used from one
-// thread at a time; separate readers on separate threads are safe once ensureTextEngineReady()
-// has run on the first thread.
+// thread at a time; separate readers on separate threads are safe once ensurePopplerReady()
+// has run on the first thread (every reader's open runs it).
 #pragma once
 
 #include <memory>
@@ -37,9 +37,5 @@ class TextReader {
     explicit TextReader(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
-
-// Sets up poppler's process-wide state. Runs on the calling thread; TextReader calls it itself,
-// and code that starts reader threads calls it (and reads one page) first.
-void ensureTextEngineReady();
 
 }  // namespace qbhost::pd
