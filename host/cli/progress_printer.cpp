@@ -30,8 +30,17 @@ void ProgressPrinter::Print(const std::string& line) {
     std::fflush(out_);
 }
 
+// The window found last is asked first: a poll runs on every pass of the event loop, and looking
+// through every top-level window each time costs more than the rest of the poll.
+HWND ProgressPrinter::StatusWindow() {
+    if (!afx::automation::IsWindowOfTemplate(status_, kStatusTemplate)) {
+        status_ = afx::automation::FindWindowByTemplate(kStatusTemplate);
+    }
+    return status_;
+}
+
 void ProgressPrinter::Poll() {
-    HWND window = afx::automation::FindWindowByTemplate(kStatusTemplate);
+    HWND window = StatusWindow();
     if (window == nullptr) return;
     const std::string file = Control(window, kStatusFile);
     const std::string first = Control(window, kStatusFirstPage);

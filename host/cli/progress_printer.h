@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include "win/windows_types.h"
+
 namespace qbviewer::cli {
 
 inline constexpr unsigned kStatusTemplate = 107;
@@ -29,9 +31,11 @@ class ProgressPrinter {
 
   private:
     void Print(const std::string& line);
+    HWND StatusWindow();
 
     std::FILE* out_;
     QTimer timer_;
+    HWND status_ = nullptr;
     std::string lastRange_;
     std::string lastNote_;
 };

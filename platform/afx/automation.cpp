@@ -84,10 +84,16 @@ HWND FindWindowByCaption(const std::string& caption) {
 
 HWND FindWindowByTemplate(UINT templateId) {
     for (HWND window : TopLevelWindows()) {
-        auto* host = dynamic_cast<detail::WindowHost*>(FromHandle(window));
-        if (host && host->templateId == templateId) return window;
+        if (IsWindowOfTemplate(window, templateId)) return window;
     }
     return nullptr;
+}
+
+bool IsWindowOfTemplate(HWND window, UINT templateId) {
+    QWidget* widget = FromHandle(window);
+    if (!IsLiveWindow(widget) || !widget->isVisible()) return false;
+    auto* host = dynamic_cast<detail::WindowHost*>(widget);
+    return host && host->templateId == templateId;
 }
 
 std::string WindowCaption(HWND window) {

@@ -24,6 +24,9 @@ namespace afx::automation {
 std::vector<HWND> TopLevelWindows();
 HWND FindWindowByCaption(const std::string& caption);
 HWND FindWindowByTemplate(UINT templateId);
+// True while window is one that FindWindowByTemplate(templateId) could answer: a visible
+// framework window made from that template that still exists.
+bool IsWindowOfTemplate(HWND window, UINT templateId);
 std::string WindowCaption(HWND window);
 
 // The text of control id in window (a message box's text is control 0xFFFF), or nullopt when

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "afx/dialog.h"
@@ -29,6 +31,33 @@ const DialogTemplateRegistration kStatus{[] {
         MakeControl(qbviewer::cli::kStatusNote, ControlKind::Static, "", 7, 70, 218, 16)};
     return t;
 }()};
+
+// What a printer writes, collected in memory.
+class Printed {
+  public:
+    Printed() : out_(open_memstream(&bytes_, &size_)) {}
+    ~Printed() {
+        std::fclose(out_);
+        std::free(bytes_);
+    }
+    std::FILE* out() { return out_; }
+    std::string Text() {
+        std::fflush(out_);
+        return std::string(bytes_, size_);
+    }
+
+  private:
+    char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* out_;
+};
+
+void Show(CDialog& status, const char* first, const char* last, const char* note) {
+    status.GetDlgItem(qbviewer::cli::kStatusFile)->SetWindowText("in.pdf");
+    status.GetDlgItem(qbviewer::cli::kStatusFirstPage)->SetWindowText(first);
+    status.GetDlgItem(qbviewer::cli::kStatusLastPage)->SetWindowText(last);
+    status.GetDlgItem(qbviewer::cli::kStatusNote)->SetWindowText(note);
+}
 
 TEST(ProgressPrinterTest, PrintsEachNewRangeAndEachChangedNoteOnce) {
     int argc = 1;
@@ -69,6 +98,40 @@ TEST(ProgressPrinterTest, PrintsEachNewRangeAndEachChangedNoteOnce) {
               "progress: in.pdf pages 5 to 6\n"
               "progress: waiting\n");
     status.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A run that closes its status window and opens another (a second Process) is followed into the
+// new window; a poll while none is open prints nothing.
+TEST(ProgressPrinterTest, FollowsTheStatusWindowThatIsOpenNow) {
+    int argc = 1;
+    char name[] = "progress_printer_test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    Printed printed;
+    ProgressPrinter printer(printed.out());
+    {
+        CDialog first(qbviewer::cli::kStatusTemplate);
+        ASSERT_TRUE(first.Create(qbviewer::cli::kStatusTemplate));
+        Show(first, "1", "2", "");
+        printer.Poll();
+        first.DestroyWindow();
+    }
+    printer.Poll();
+    auto second = std::make_unique<CDialog>(qbviewer::cli::kStatusTemplate);
+    ASSERT_TRUE(second->Create(qbviewer::cli::kStatusTemplate));
+    Show(*second, "3", "4", "waiting");
+    printer.Poll();
+    second->DestroyWindow();
+    second.reset();
+    printer.Poll();
+    EXPECT_EQ(printed.Text(),
+              "progress: in.pdf pages 1 to 2\n"
+              "progress: in.pdf pages 3 to 4\n"
+              "progress: waiting\n");
 }
 
 }  // namespace
