@@ -6,6 +6,10 @@
 //                                               saved as durably as the host saves (a temporary
 //                                               file, flushed to disk, renamed over the target)
 //   qb_library_floor reread OUTDIR              poppler: the words of every PDF in OUTDIR
+//   qb_library_floor paced FILE.pdf OUTDIR PAGES  words and copies together, at a split's pace:
+//                                               the words of each range's pages, then the range
+//                                               saved between two 50 ms pauses, as a split of
+//                                               the host waits for each output file
 #include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <TextOutputDev.h>
@@ -13,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -21,6 +26,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pdf_files.h"
@@ -29,26 +35,59 @@ namespace {
 
 void ignoreMessage(ErrorCategory, Goffset, const char*) {}
 
+// The words (text and box) of one page, from 1; answers how many are not empty.
+long long pageWords(PDFDoc& doc, int page) {
+    long long count = 0;
+    TextOutputDev output(nullptr, false, 0, false, false);
+    doc.displayPage(&output, page, 72, 72, 0, false, true, false);
+    const std::unique_ptr<TextWordList> list = output.makeWordList();
+    for (int i = 0; i < list->getLength(); ++i) {
+        const TextWord* word = list->get(i);
+        const std::unique_ptr<GooString> text(word->getText());
+        double xMin, yMin, xMax, yMax;
+        word->getBBox(&xMin, &yMin, &xMax, &yMax);
+        count += text->getLength() > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+std::unique_ptr<PDFDoc> openForWords(const std::string& path) {
+    auto doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
+    if (doc->isOk()) return doc;
+    std::cerr << path << ": cannot be opened (error " << doc->getErrorCode() << ")\n";
+    return nullptr;
+}
+
 // The words of every page of path; false when it does not open.
 bool readWords(const std::string& path, long long& count) {
-    PDFDoc doc(std::make_unique<GooString>(path));
-    if (!doc.isOk()) {
-        std::cerr << path << ": cannot be opened (error " << doc.getErrorCode() << ")\n";
-        return false;
-    }
-    for (int page = 1; page <= doc.getNumPages(); ++page) {
-        TextOutputDev output(nullptr, false, 0, false, false);
-        doc.displayPage(&output, page, 72, 72, 0, false, true, false);
-        const std::unique_ptr<TextWordList> list = output.makeWordList();
-        for (int i = 0; i < list->getLength(); ++i) {
-            const TextWord* word = list->get(i);
-            const std::unique_ptr<GooString> text(word->getText());
-            double xMin, yMin, xMax, yMax;
-            word->getBBox(&xMin, &yMin, &xMax, &yMax);
-            count += text->getLength() > 0 ? 1 : 0;
-        }
-    }
+    const std::unique_ptr<PDFDoc> doc = openForWords(path);
+    if (!doc) return false;
+    for (int page = 1; page <= doc->getNumPages(); ++page) count += pageWords(*doc, page);
     return true;
+}
+
+// Pages [first, end) of pages into a file of their own at out, through a temporary file flushed
+// to disk and renamed over the target.
+void saveRange(const std::vector<QPDFObjectHandle>& pages, size_t first, size_t end,
+               const std::string& out) {
+    QPDF range;
+    range.emptyPDF();
+    for (size_t page = first; page < end; ++page) range.addPage(pages[page], false);
+    const std::string temp = out.substr(0, out.rfind('/') + 1) + ".range.tmp";
+    FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file) throw std::runtime_error("cannot write " + temp);
+    QPDFWriter writer(range);
+    writer.setOutputFile(temp.c_str(), file, false);
+    writer.setCompressStreams(false);
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.write();
+    if (std::fflush(file) != 0 || fsync(fileno(file)) != 0 || std::fclose(file) != 0 ||
+        std::rename(temp.c_str(), out.c_str()) != 0)
+        throw std::runtime_error("cannot save " + out);
+}
+
+std::string rangePath(const std::string& outDir, int file) {
+    return outDir + "/range-" + std::to_string(file) + ".pdf";
 }
 
 int words(const std::string& path) {
@@ -65,24 +104,32 @@ int copy(const std::string& path, const std::string& outDir, int pagesPerRange) 
     const std::vector<QPDFObjectHandle> pages = source.getAllPages();
     int files = 0;
     for (size_t first = 0; first < pages.size(); first += pagesPerRange) {
-        QPDF range;
-        range.emptyPDF();
-        const size_t end = std::min(pages.size(), first + pagesPerRange);
-        for (size_t page = first; page < end; ++page) range.addPage(pages[page], false);
-        const std::string out = outDir + "/range-" + std::to_string(++files) + ".pdf";
-        const std::string temp = outDir + "/.range.tmp";
-        FILE* file = std::fopen(temp.c_str(), "wb");
-        if (!file) throw std::runtime_error("cannot write " + temp);
-        QPDFWriter writer(range);
-        writer.setOutputFile(temp.c_str(), file, false);
-        writer.setCompressStreams(false);
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.write();
-        if (std::fflush(file) != 0 || fsync(fileno(file)) != 0 || std::fclose(file) != 0 ||
-            std::rename(temp.c_str(), out.c_str()) != 0)
-            throw std::runtime_error("cannot save " + out);
+        saveRange(pages, first, std::min(pages.size(), first + pagesPerRange),
+                  rangePath(outDir, ++files));
     }
     std::cout << files << " files\n";
+    return 0;
+}
+
+int paced(const std::string& path, const std::string& outDir, int pagesPerRange) {
+    if (pagesPerRange <= 0) return 2;
+    const std::unique_ptr<PDFDoc> doc = openForWords(path);
+    if (!doc) return 1;
+    QPDF source;
+    source.processFile(path.c_str());
+    const std::vector<QPDFObjectHandle> pages = source.getAllPages();
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+    long long count = 0;
+    int files = 0;
+    for (size_t first = 0; first < pages.size(); first += pagesPerRange) {
+        const size_t end = std::min(pages.size(), first + pagesPerRange);
+        for (size_t page = first; page < end; ++page)
+            count += pageWords(*doc, static_cast<int>(page) + 1);
+        pause();
+        saveRange(pages, first, end, rangePath(outDir, ++files));
+        pause();
+    }
+    std::cout << count << " words, " << files << " files\n";
     return 0;
 }
 
@@ -106,11 +153,13 @@ int main(int argc, char** argv) {
         if (args.size() == 4 && args[0] == "copy")
             return copy(args[1], args[2], std::atoi(args[3].c_str()));
         if (args.size() == 2 && args[0] == "reread") return reread(args[1]);
+        if (args.size() == 4 && args[0] == "paced")
+            return paced(args[1], args[2], std::atoi(args[3].c_str()));
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;
     }
     std::cerr << "usage: qb_library_floor words FILE.pdf | copy FILE.pdf OUTDIR PAGES | "
-                 "reread OUTDIR\n";
+                 "reread OUTDIR | paced FILE.pdf OUTDIR PAGES\n";
     return 2;
 }
