@@ -17,7 +17,6 @@
 namespace qbhost::pd {
 namespace {
 
-
 std::string openFailure(const std::string& displayName, int popplerCode) {
     switch (popplerCode) {
         case errOpenFile:

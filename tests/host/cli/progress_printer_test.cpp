@@ -67,11 +67,9 @@ TEST(ProgressPrinterTest, PrintsEachNewRangeAndEachChangedNoteOnce) {
     CDialog status(qbviewer::cli::kStatusTemplate);
     ASSERT_TRUE(status.Create(qbviewer::cli::kStatusTemplate));
 
-    char* bytes = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&bytes, &size);
+    Printed printed;
     {
-        ProgressPrinter printer(out);
+        ProgressPrinter printer(printed.out());
         // What a run puts into the window, one step between two dispatches.
         const struct {
             const char *first, *last, *note;
@@ -81,17 +79,11 @@ TEST(ProgressPrinterTest, PrintsEachNewRangeAndEachChangedNoteOnce) {
             {"5", "6", "waiting"}, {"5", "6", "waiting"},
         };
         for (const auto& step : steps) {
-            status.GetDlgItem(qbviewer::cli::kStatusFile)->SetWindowText("in.pdf");
-            status.GetDlgItem(qbviewer::cli::kStatusFirstPage)->SetWindowText(step.first);
-            status.GetDlgItem(qbviewer::cli::kStatusLastPage)->SetWindowText(step.last);
-            status.GetDlgItem(qbviewer::cli::kStatusNote)->SetWindowText(step.note);
+            Show(status, step.first, step.last, step.note);
             printer.Poll();
         }
     }
-    std::fclose(out);
-    const std::string printed(bytes, size);
-    std::free(bytes);
-    EXPECT_EQ(printed,
+    EXPECT_EQ(printed.Text(),
               "progress: in.pdf pages 1 to 2\n"
               "progress: large file\n"
               "progress: in.pdf pages 3 to 4\n"
@@ -99,10 +91,6 @@ TEST(ProgressPrinterTest, PrintsEachNewRangeAndEachChangedNoteOnce) {
               "progress: waiting\n");
     status.DestroyWindow();
 }
-
-}  // namespace
-
-namespace {
 
 // A run that closes its status window and opens another (a second Process) is followed into the
 // new window; a poll while none is open prints nothing.
