@@ -1,5 +1,8 @@
 #include "engine/protected_password.h"
 
+#include <sodium.h>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -7,24 +10,27 @@
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The bytes of an even number of hexadecimal digits, or nullopt for any other text.
+// The bytes of an even number of hexadecimal digits (either case), or nullopt for any other text.
 std::optional<std::vector<BYTE>> DecodeHex(const std::string& text) {
     if (text.empty() || text.size() % 2 != 0) return std::nullopt;
     std::vector<BYTE> bytes(text.size() / 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int high = HexDigit(text[2 * i]);
-        const int low = HexDigit(text[2 * i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes[i] = static_cast<BYTE>(high * 16 + low);
-    }
+    std::size_t decoded = 0;
+    // Without an end pointer, sodium_hex2bin fails unless every digit of the text was decoded.
+    if (sodium_hex2bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &decoded,
+                       nullptr) != 0 ||
+        decoded != bytes.size())
+        return std::nullopt;
     return bytes;
+}
+
+// Upper-case hexadecimal digits of the bytes, the form the parameter file stores.
+std::string EncodeHex(const BYTE* data, std::size_t size) {
+    std::string hex(size * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), data, size);
+    hex.pop_back();
+    std::transform(hex.begin(), hex.end(), hex.begin(),
+                   [](char c) { return c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c; });
+    return hex;
 }
 
 }  // namespace
@@ -37,13 +43,7 @@ std::optional<std::string> ProtectPasswordAsHex(const CString& password) {
     const BOOL ok = CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
     std::fill(clear.begin(), clear.end(), '\0');
     if (!ok) return std::nullopt;
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(out.cbData * 2);
-    for (DWORD i = 0; i < out.cbData; ++i) {
-        hex += kDigits[out.pbData[i] >> 4];
-        hex += kDigits[out.pbData[i] & 0xF];
-    }
+    std::string hex = EncodeHex(out.pbData, out.cbData);
     LocalFree(out.pbData);
     return hex;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -504,6 +505,14 @@ TEST_F(ParameterFileTest, PasswordIsStoredProtectedAndComesBack) {
 
     g_emailSettings.EMAILPASSWORD.Empty();
     Load(dir / "Quirebreak.ini");
+    EXPECT_EQ(g_emailSettings.EMAILPASSWORD.str(), "correct horse");
+
+    // The digits are read in either case.
+    std::string lower = value;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    g_emailSettings.EMAILPASSWORD.Empty();
+    LoadText("EMAILPASSWORD;" + lower + " \r\n");
     EXPECT_EQ(g_emailSettings.EMAILPASSWORD.str(), "correct horse");
     EXPECT_TRUE(Messages().empty());
 }
