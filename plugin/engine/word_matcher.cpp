@@ -54,10 +54,10 @@ bool TextTest(const CString& text, int count, const char* word, const char* join
     return ignoreCase && ((single && strcasecmp(text, word) == 0) || strcasecmp(text, joined) == 0);
 }
 
-PositionSpec PositionSpecOf(const CString& text) {
+PositionRange PositionRangeOf(const CString& text) {
     char buffer[255] = {};
     CopyToBuffer(buffer, text.str());
-    return ParsePositionSpec(buffer);
+    return ParsePositionRange(buffer);
 }
 
 bool IsUniqueMode() { return lAquireType == e_from_to_nextu || lAquireType == e_from_to_nextu_position; }
@@ -82,17 +82,20 @@ void PositionFind(CMainDlg& dlg, const char* word, ASUns16 offset, int page) {
 
 }  // namespace
 
-PositionSpec ParsePositionSpec(const char* text) {
-    PositionSpec spec;
-    spec.from = static_cast<int>(std::atol(text));
-    spec.to = spec.alt = spec.from;
-    if (text[0] == '\0') return spec;
-    if (const char* dash = std::strchr(text + 1, '-')) spec.to = static_cast<int>(std::atol(dash + 1));
-    if (const char* bar = std::strchr(text + 1, '|')) spec.alt = static_cast<int>(std::atol(bar + 1));
-    return spec;
+PositionRange ParsePositionRange(const char* text) {
+    PositionRange range;
+    range.from = static_cast<int>(std::atol(text));
+    range.to = range.alt = range.from;
+    if (text[0] == '\0') return range;
+    if (const char* dash = std::strchr(text + 1, '-'))
+        range.to = static_cast<int>(std::atol(dash + 1));
+    if (const char* bar = std::strchr(text + 1, '|'))
+        range.alt = static_cast<int>(std::atol(bar + 1));
+    return range;
 }
 
-bool PositionTest(const PositionSpec& h, const PositionSpec& v, int wordH, int wordV, int length) {
+bool PositionTest(const PositionRange& h, const PositionRange& v, int wordH, int wordV,
+                  int length) {
     const bool inBox = ((v.from <= wordV && wordV <= v.to) || wordV == v.alt) &&
                        ((h.from <= wordH && wordH <= h.to) || wordH == h.alt);
     const bool anyHForLength = wordV == v.from && h.from < 0 && length == -h.from;
@@ -208,14 +211,15 @@ ASBool MatchWord(CMainDlg& dlg, PDWordFinder, PDWord word, ASInt32 page, void*) 
                 if (g_bShow) ShowMatchHighlight(dlg, offset, page);
             }
         } else if ((dlg.FINDSTRING.IsEmpty() || found) &&
-                   PositionTest(PositionSpecOf(dlg.MATCHPOSH), PositionSpecOf(dlg.MATCHPOSV), h, v, length)) {
+                   PositionTest(PositionRangeOf(dlg.MATCHPOSH), PositionRangeOf(dlg.MATCHPOSV), h,
+                                v, length)) {
             PositionFind(dlg, wdbuf, offset, page);
         }
 
         const bool untilFound = TextTest(dlg.EXTRACTUNTIL, lExtractUntilCharsNumWords, wdbuf, multiEndBuf, ignoreCase);
         if (lAquireType == e_from_to_until_position && untilFound && g_bUntilPos) {
-            const PositionSpec uh{dlg.UNTILMATCHPOSH, dlg.UNTILMATCHPOSH, dlg.UNTILMATCHPOSH};
-            const PositionSpec uv{dlg.UNTILMATCHPOSV, dlg.UNTILMATCHPOSV, dlg.UNTILMATCHPOSV};
+            const PositionRange uh{dlg.UNTILMATCHPOSH, dlg.UNTILMATCHPOSH, dlg.UNTILMATCHPOSH};
+            const PositionRange uv{dlg.UNTILMATCHPOSV, dlg.UNTILMATCHPOSV, dlg.UNTILMATCHPOSV};
             if (PositionTest(uh, uv, h, v, length)) PositionFind(dlg, wdbuf, offset, page);
         }
         if (lAquireType == e_from_to_until && untilFound && fromMatchUntil) {

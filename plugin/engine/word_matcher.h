@@ -13,15 +13,15 @@
 class CMainDlg;
 
 // A position text "from[-to][|alt]" of MATCHPOSH or MATCHPOSV, read as three integers.
-struct PositionSpec {
+struct PositionRange {
     int from = 0;
     int to = 0;
     int alt = 0;
 };
-PositionSpec ParsePositionSpec(const char* text);
+PositionRange ParsePositionRange(const char* text);
 
 // The five position rules for a word at (h, v) of `length` bytes.
-bool PositionTest(const PositionSpec& h, const PositionSpec& v, int wordH, int wordV, int length);
+bool PositionTest(const PositionRange& h, const PositionRange& v, int wordH, int wordV, int length);
 
 // Why the find, until, filename or position texts cannot be matched as written (more words than
 // the matcher's windows hold, a word longer than a window's place, a position text longer than

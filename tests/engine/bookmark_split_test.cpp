@@ -58,13 +58,13 @@ class BookmarkSplitTest : public qbtest::HostTest {
     AVDoc OpenOutlined(int pages, std::vector<Bookmark> bookmarks,
                        OutlineDamage damage = OutlineDamage::None,
                        const std::string& name = "source.pdf") {
-        qbfixtures::Spec spec;
+        qbfixtures::FixtureDocument fixture;
         for (int page = 0; page < pages; ++page) {
-            spec.pages.push_back(qbtest::PageWithLines({"p" + std::to_string(page)}));
+            fixture.pages.push_back(qbtest::PageWithLines({"p" + std::to_string(page)}));
         }
-        spec.bookmarks = std::move(bookmarks);
-        spec.damage = damage;
-        dlg.FILENAME = WritePdf(name, spec).c_str();
+        fixture.bookmarks = std::move(bookmarks);
+        fixture.damage = damage;
+        dlg.FILENAME = WritePdf(name, fixture).c_str();
         AVDoc view = OpenView(dlg.FILENAME.GetString());
         EXPECT_NE(view, nullptr) << name;
         return view;
@@ -460,9 +460,9 @@ TEST_F(BookmarkWalkBoundsTest, SiblingsWithoutEndStopAtTheVisitBound) {
 TEST_F(BookmarkWalkBoundsTest, TheSplitAlertsWhenTheWalkStopsAndStillClosesTheOpenRange) {
     g_outline = {[](std::uintptr_t id) { return id == 1 ? Handle(2) : nullptr; },
                  [](std::uintptr_t id) { return Handle(id + 1); }};
-    qbfixtures::Spec spec;
-    for (int page = 0; page < 3; ++page) spec.pages.push_back(qbtest::PageWithLines({"p"}));
-    dlg.FILENAME = WritePdf("any.pdf", spec).c_str();
+    qbfixtures::FixtureDocument fixture;
+    for (int page = 0; page < 3; ++page) fixture.pages.push_back(qbtest::PageWithLines({"p"}));
+    dlg.FILENAME = WritePdf("any.pdf", fixture).c_str();
     dlg.OUTPUTDIR = scratch_.path().c_str();
     dlg.PREFIXFILENAME = "";
     std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_bookmark]);

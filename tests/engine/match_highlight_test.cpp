@@ -27,10 +27,10 @@ class MatchHighlightTest : public qbtest::HostTest {
     void SetUp() override {
         HostTest::SetUp();
         ResetGlobalStores();
-        qbfixtures::Spec spec;
-        spec.pages.push_back(qbtest::PageWithLines({"alpha beta", "gamma"}));
-        spec.pages.push_back(qbtest::PageWithLines({"one two three"}));
-        view_ = OpenView(WritePdf("show.pdf", spec));
+        qbfixtures::FixtureDocument fixture;
+        fixture.pages.push_back(qbtest::PageWithLines({"alpha beta", "gamma"}));
+        fixture.pages.push_back(qbtest::PageWithLines({"one two three"}));
+        view_ = OpenView(WritePdf("show.pdf", fixture));
         ASSERT_NE(view_, nullptr);
     }
 

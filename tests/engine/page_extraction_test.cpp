@@ -113,16 +113,16 @@ TEST_F(ExtractionTest, AnExistingOutputThatCannotBeOpenedIsLeftAloneWhenAppendin
 }
 
 TEST_F(ExtractionTest, KeepBookmarksBringsTheBookmarksOfTheCopiedPages) {
-    qbfixtures::Spec spec;
+    qbfixtures::FixtureDocument fixture;
     for (int n = 1; n <= 4; ++n)
-        spec.pages.push_back(qbtest::PageWithLines({"p" + std::to_string(n)}));
+        fixture.pages.push_back(qbtest::PageWithLines({"p" + std::to_string(n)}));
     qbfixtures::Bookmark first;
     first.title = "First";
     qbfixtures::Bookmark third;
     third.title = "Third";
     third.page = 2;
-    spec.bookmarks = {first, third};
-    const std::string marked = WritePdf("marked.pdf", spec);
+    fixture.bookmarks = {first, third};
+    const std::string marked = WritePdf("marked.pdf", fixture);
     host().views().CloseAll();
     OpenSource(marked);
     for (int keep : {0, 1}) {

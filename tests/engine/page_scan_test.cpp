@@ -40,14 +40,14 @@ protected:
 
     // A document whose page i holds the word "p<i>" on its first line, then the given lines.
     std::string Document(const std::vector<std::vector<std::string>>& pages, int rotate = 0) {
-        qbfixtures::Spec spec;
+        qbfixtures::FixtureDocument fixture;
         for (std::size_t i = 0; i < pages.size(); ++i) {
             std::vector<std::string> lines = {"p" + std::to_string(i)};
             lines.insert(lines.end(), pages[i].begin(), pages[i].end());
-            spec.pages.push_back(qbtest::PageWithLines(lines));
-            spec.pages.back().rotate = rotate;
+            fixture.pages.push_back(qbtest::PageWithLines(lines));
+            fixture.pages.back().rotate = rotate;
         }
-        return WritePdf("source.pdf", spec);
+        return WritePdf("source.pdf", fixture);
     }
 
     // Runs a split scan of the document in the given mode, as Process would start it.
@@ -78,9 +78,9 @@ protected:
 
     // An output file as an earlier run left it: one page, p9.
     void WriteHeldBefore(const std::string& name) {
-        qbfixtures::Spec spec;
-        spec.pages = {qbtest::PageWithLines({"p9"})};
-        WritePdf(name, spec);
+        qbfixtures::FixtureDocument fixture;
+        fixture.pages = {qbtest::PageWithLines({"p9"})};
+        WritePdf(name, fixture);
     }
 
     static std::vector<int> Pages(int first, int last) {
@@ -110,9 +110,10 @@ TEST_F(ScanTest, AFindAtTheEndOfAPageOpensOnTheNextAndAtTheEndOfTheDocumentOpens
 
 TEST_F(ScanTest, ATwoWordFindAcrossAPageBreakBelongsToThePageOfItsLastWord) {
     // No page markers here: "total" must be the last word of page 3 and "due" the first of page 4.
-    qbfixtures::Spec spec;
-    for (const char* line : {"x", "y", "z", "the total", "due Acme", "w"}) spec.pages.push_back(qbtest::PageWithLines({line}));
-    const std::string doc = WritePdf("break.pdf", spec);
+    qbfixtures::FixtureDocument fixture;
+    for (const char* line : {"x", "y", "z", "the total", "due Acme", "w"})
+        fixture.pages.push_back(qbtest::PageWithLines({line}));
+    const std::string doc = WritePdf("break.pdf", fixture);
     for (const char* find : {"total due", "total  due"}) {
         dlg.FINDSTRING = find;
         host().views().CloseAll();
@@ -356,11 +357,11 @@ class ReopenScanTest : public ScanTest {
 
     void SetUp() override {
         ScanTest::SetUp();
-        qbfixtures::Spec spec;
+        qbfixtures::FixtureDocument fixture;
         for (int page = 0; page < kPages; ++page) {
             std::vector<std::string> lines = {"p" + std::to_string(page)};
             if (page < kRanges) lines.push_back("account: R" + std::to_string(page));
-            spec.pages.push_back(qbtest::PageWithLines(lines));
+            fixture.pages.push_back(qbtest::PageWithLines(lines));
         }
         int boundary = 0;
         auto mark = [&](const std::string& title) {
@@ -372,12 +373,12 @@ class ReopenScanTest : public ScanTest {
         };
         for (int chapter = 1; chapter <= 3; ++chapter) {
             const std::string name = "A" + std::to_string(chapter);
-            spec.bookmarks.push_back(mark(name));
+            fixture.bookmarks.push_back(mark(name));
             for (int section = 1; section <= (chapter < 3 ? 50 : 3); ++section)
-                spec.bookmarks.back().children.push_back(
+                fixture.bookmarks.back().children.push_back(
                     mark(name + "." + std::to_string(section)));
         }
-        source = WritePdf("source.pdf", spec);
+        source = WritePdf("source.pdf", fixture);
         // The plug-in's document-opened handler sets the flag the reopen waits for.
         ASCallback opened = ASCallbackCreate(
             testExtension(), +[](AVDoc, ASErrorCode, void*) { g_docOpened = 1; });
@@ -410,15 +411,18 @@ TEST_F(ReopenScanTest, TheBookmarkSplitGoesOnAtTheSamePlaceInTheReopenedSource) 
     ExpectOneReopenAndNoMessage();
 }
 
-TEST(MatchTexts, PositionSpecsAndRules) {
+TEST(MatchTexts, PositionRangesAndRules) {
     const struct {
         const char* text;
         int from, to, alt;
-    } specs[] = {{"120", 120, 120, 120}, {"120-125", 120, 125, 120}, {"120|300", 120, 120, 300},
-                 {"120-125|300", 120, 125, 300}, {"-5", -5, -5, -5}, {"", 0, 0, 0}};
-    for (const auto& c : specs) {
-        const PositionSpec spec = ParsePositionSpec(c.text);
-        EXPECT_EQ((std::vector<int>{spec.from, spec.to, spec.alt}), (std::vector<int>{c.from, c.to, c.alt})) << c.text;
+    } ranges[] = {{"120", 120, 120, 120},     {"120-125", 120, 125, 120},
+                  {"120|300", 120, 120, 300}, {"120-125|300", 120, 125, 300},
+                  {"-5", -5, -5, -5},         {"", 0, 0, 0}};
+    for (const auto& c : ranges) {
+        const PositionRange range = ParsePositionRange(c.text);
+        EXPECT_EQ((std::vector<int>{range.from, range.to, range.alt}),
+                  (std::vector<int>{c.from, c.to, c.alt}))
+            << c.text;
     }
     const struct {
         const char *h, *v;
@@ -432,7 +436,9 @@ TEST(MatchTexts, PositionSpecsAndRules) {
         {"120|300", "320", 300, 320, 3, true}, {"120|300", "320", 200, 320, 3, false},
     };
     for (const auto& r : rules)
-        EXPECT_EQ(PositionTest(ParsePositionSpec(r.h), ParsePositionSpec(r.v), r.wordH, r.wordV, r.length), r.passes)
+        EXPECT_EQ(PositionTest(ParsePositionRange(r.h), ParsePositionRange(r.v), r.wordH, r.wordV,
+                               r.length),
+                  r.passes)
             << r.h << " " << r.v << " " << r.wordH << "," << r.wordV;
 }
 

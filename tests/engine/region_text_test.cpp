@@ -16,14 +16,14 @@ class RegionTextTest : public qbtest::EngineHostTest {
 protected:
     void SetUp() override {
         EngineHostTest::SetUp();
-        qbfixtures::Spec spec;
+        qbfixtures::FixtureDocument fixture;
         qbfixtures::Page first;
         first.texts = {{"INV", 120, 720}, {"12345", 200, 720}, {"left", 50, 720}, {"low", 150, 5},
                        {"far", 400, 5}, {"x:y", 260, 740}};
         qbfixtures::Page second;
         second.texts = {{"NEXT", 130, 730}};
-        spec.pages = {first, second};
-        OpenSource(WritePdf("region.pdf", spec));
+        fixture.pages = {first, second};
+        OpenSource(WritePdf("region.pdf", fixture));
     }
     std::string Replace(const char* text, int first = 1, int last = 1) {
         return ReplacePositionToken(dlg, text, first, last).str();
@@ -89,10 +89,10 @@ TEST_F(RegionTextTest, TheWordTableHoldsExactly32768WordsAndRefusesMore) {
         }
         return page;
     };
-    qbfixtures::Spec spec;
-    spec.pages = {pageOfWords(16384), pageOfWords(16384), pageOfWords(1)};
+    qbfixtures::FixtureDocument fixture;
+    fixture.pages = {pageOfWords(16384), pageOfWords(16384), pageOfWords(1)};
     host().views().CloseAll();
-    OpenSource(WritePdf("many.pdf", spec));
+    OpenSource(WritePdf("many.pdf", fixture));
     EXPECT_EQ(GetTextAtPosition(-1, -1, 5000, 5000, 1, 2).str(), "");
     EXPECT_EQ(g_positionWords.count, 32768);
     EXPECT_TRUE(PromptTexts().empty());

@@ -25,10 +25,10 @@ class RunDriverTest : public qbtest::EngineHostTest {
   protected:
     void SetUp() override {
         EngineHostTest::SetUp();
-        qbfixtures::Spec spec;
-        spec.pages = {qbtest::PageWithLines({"account: Alpha"}), qbtest::PageWithLines({"more"}),
-                      qbtest::PageWithLines({"account: Beta"})};
-        source = WritePdf("source.pdf", spec);
+        qbfixtures::FixtureDocument fixture;
+        fixture.pages = {qbtest::PageWithLines({"account: Alpha"}), qbtest::PageWithLines({"more"}),
+                         qbtest::PageWithLines({"account: Beta"})};
+        source = WritePdf("source.pdf", fixture);
         dlg.FILENAME = source.c_str();
         g_reportOptions.REPORTOPTIONSCURRENT = 1;
         win::shell::SetRecording(true);
@@ -112,11 +112,11 @@ TEST_F(RunDriverTest, SplitToSourceWritesBesideTheSource) {
 }
 
 TEST_F(RunDriverTest, AFilenameLabelBeforeTheFirstFindIsNotSeen) {
-    qbfixtures::Spec spec;
-    spec.pages = {qbtest::PageWithLines({"Customer: Early", "Invoice 1", "Customer: Acme"}),
-                  qbtest::PageWithLines({"more"}),
-                  qbtest::PageWithLines({"Invoice 3", "Customer: Bolt"})};
-    dlg.FILENAME = WritePdf("invoices.pdf", spec).c_str();
+    qbfixtures::FixtureDocument fixture;
+    fixture.pages = {qbtest::PageWithLines({"Customer: Early", "Invoice 1", "Customer: Acme"}),
+                     qbtest::PageWithLines({"more"}),
+                     qbtest::PageWithLines({"Invoice 3", "Customer: Bolt"})};
+    dlg.FILENAME = WritePdf("invoices.pdf", fixture).c_str();
     dlg.FINDSTRING = "Invoice";
     dlg.EXTRACTFILENAME = "Customer:";
     dlg.PREFIXFILENAME = "";
@@ -163,9 +163,9 @@ TEST_F(RunDriverTest, OnlyTheReportsThatAreWrittenMustFitTheirPaths) {
     // A source path of 255 bytes: its report paths are longer.
     const std::string deep = std::string(255 - 12 - scratch_.path().size(), 'd');
     ASSERT_EQ(mkdir((scratch_ / deep).c_str(), 0755), 0);
-    qbfixtures::Spec spec;
-    spec.pages = {qbtest::PageWithLines({"account: Alpha"})};
-    dlg.FILENAME = WritePdf(deep + "/source.pdf", spec).c_str();
+    qbfixtures::FixtureDocument fixture;
+    fixture.pages = {qbtest::PageWithLines({"account: Alpha"})};
+    dlg.FILENAME = WritePdf(deep + "/source.pdf", fixture).c_str();
     g_reportOptions.REPORTOPTIONSTXT = 0;
     g_reportOptions.REPORTOPTIONSCSV = 0;
     Process(false);
@@ -196,9 +196,9 @@ TEST_F(RunDriverTest, AFailedSaveOfTheLastRangeIsShownAndTheRunGoesOn) {
     // The last range is saved by the scan itself, outside every frame of the scan: the run's
     // own frame shows it and the run still ends with its closing steps.
     qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "1");
-    qbfixtures::Spec spec;
-    spec.pages = {qbtest::PageWithLines({"account: Alpha/../../x"})};
-    const std::string one = WritePdf("one.pdf", spec);
+    qbfixtures::FixtureDocument fixture;
+    fixture.pages = {qbtest::PageWithLines({"account: Alpha/../../x"})};
+    const std::string one = WritePdf("one.pdf", fixture);
     dlg.FILENAME = one.c_str();
     dlg.OUTPUTDIR = (scratch_ / "missing").c_str();
     Process(false);

@@ -25,58 +25,58 @@ Page TextPage(const std::string& text, int rotate = 0) {
             {{text, 72, 720, 12, Font::Helvetica}, {"Total: 12.50", 300, 100, 9, Font::Courier}}};
 }
 
-Spec Words() {
-    Spec spec;
-    spec.pages = {TextPage("Invoice 1001 Acme Ltd"), TextPage("Rotated page", 90),
-                  TextPage("Upside down", 180), TextPage("Quarter turn", 270)};
-    spec.pages.push_back({612,
-                          792,
+FixtureDocument Words() {
+    FixtureDocument fixture;
+    fixture.pages = {TextPage("Invoice 1001 Acme Ltd"), TextPage("Rotated page", 90),
+                     TextPage("Upside down", 180), TextPage("Quarter turn", 270)};
+    fixture.pages.push_back({612,
+                             792,
+                             0,
+                             Box{50, 60, 550, 700},
+                             {{"Cropped \xc3\xbc page", 100, 600, 14, Font::TimesRoman}}});
+    return fixture;
+}
+
+FixtureDocument Bookmarks(OutlineDamage damage) {
+    FixtureDocument fixture;
+    fixture.pages = {TextPage("one"), TextPage("two"), TextPage("three")};
+    fixture.bookmarks = {{"Report",
+                          false,
                           0,
-                          Box{50, 60, 550, 700},
-                          {{"Cropped \xc3\xbc page", 100, 600, 14, Font::TimesRoman}}});
-    return spec;
+                          Destination::XyzArray,
+                          {{"Fit", false, 1, Destination::FitArray, {}},
+                           {"Named", false, 2, Destination::NamedInDests, {}},
+                           {"\xc3\x9c"
+                            "berblick",
+                            true,
+                            1,
+                            Destination::NamedInNameTree,
+                            {}}}},
+                         {"Action",
+                          false,
+                          2,
+                          Destination::GoToAction,
+                          {{"Named action", false, 0, Destination::GoToNamedAction, {}}}},
+                         {"Undefined", false, 0, Destination::UndefinedName, {}},
+                         {"Link", false, 0, Destination::UriAction, {}},
+                         {"None", false, 0, Destination::None, {}},
+                         {"Missing page", false, 7, Destination::XyzArray, {}}};
+    fixture.damage = damage;
+    return fixture;
 }
 
-Spec Bookmarks(OutlineDamage damage) {
-    Spec spec;
-    spec.pages = {TextPage("one"), TextPage("two"), TextPage("three")};
-    spec.bookmarks = {{"Report",
-                       false,
-                       0,
-                       Destination::XyzArray,
-                       {{"Fit", false, 1, Destination::FitArray, {}},
-                        {"Named", false, 2, Destination::NamedInDests, {}},
-                        {"\xc3\x9c"
-                         "berblick",
-                         true,
-                         1,
-                         Destination::NamedInNameTree,
-                         {}}}},
-                      {"Action",
-                       false,
-                       2,
-                       Destination::GoToAction,
-                       {{"Named action", false, 0, Destination::GoToNamedAction, {}}}},
-                      {"Undefined", false, 0, Destination::UndefinedName, {}},
-                      {"Link", false, 0, Destination::UriAction, {}},
-                      {"None", false, 0, Destination::None, {}},
-                      {"Missing page", false, 7, Destination::XyzArray, {}}};
-    spec.damage = damage;
-    return spec;
+FixtureDocument Deep() {
+    FixtureDocument fixture;
+    fixture.pages = {TextPage("deep")};
+    fixture.bookmarks = {nestedChain(12)};
+    return fixture;
 }
 
-Spec Deep() {
-    Spec spec;
-    spec.pages = {TextPage("deep")};
-    spec.bookmarks = {nestedChain(12)};
-    return spec;
-}
-
-Spec Protected(Protection protection) {
-    Spec spec;
-    spec.pages = {TextPage("secret")};
-    spec.protection = protection;
-    return spec;
+FixtureDocument Protected(Protection protection) {
+    FixtureDocument fixture;
+    fixture.pages = {TextPage("secret")};
+    fixture.protection = protection;
+    return fixture;
 }
 
 void WriteUncompressed(const std::string& from, const std::string& to) {
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    const std::vector<std::pair<std::string, Spec>> seeds = {
+    const std::vector<std::pair<std::string, FixtureDocument>> seeds = {
         {"words.pdf", Words()},
         {"bookmarks.pdf", Bookmarks(OutlineDamage::None)},
         {"sibling-loop.pdf", Bookmarks(OutlineDamage::SiblingLoop)},
@@ -106,10 +106,10 @@ int main(int argc, char** argv) {
         {"user-password.pdf", Protected(Protection::UserPassword)},
     };
     try {
-        for (const auto& [name, spec] : seeds) {
+        for (const auto& [name, fixture] : seeds) {
             const std::string path = folder + "/" + name;
-            writePdf(spec, path);
-            if (spec.protection != Protection::UserPassword)
+            writePdf(fixture, path);
+            if (fixture.protection != Protection::UserPassword)
                 WriteUncompressed(path, path.substr(0, path.size() - 4) + "-plain.pdf");
         }
     } catch (const std::exception& e) {

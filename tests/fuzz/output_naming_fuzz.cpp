@@ -47,9 +47,9 @@ Session session;
 // Three pages whose words hold characters a file name cannot, at the positions the seeds name.
 void OpenDocument() {
     using qbfixtures::Text;
-    qbfixtures::Spec spec;
+    qbfixtures::FixtureDocument fixture;
     for (int page = 1; page <= kDocumentPages; ++page) {
-        spec.pages.push_back(
+        fixture.pages.push_back(
             {612,
              792,
              0,
@@ -58,7 +58,7 @@ void OpenDocument() {
               Text{"M\xc3\xbcller", 300, 680}}});
     }
     const std::string path = qbfuzz::ScratchPath("names.pdf");
-    qbfixtures::writePdf(spec, path);
+    qbfixtures::writePdf(fixture, path);
 
     session.host = std::make_unique<qbhost::Host>();
     acro::import::SetCore(&session.extension, &qbhost::CoreTable());

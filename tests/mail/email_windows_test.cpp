@@ -163,12 +163,12 @@ class EmailPhaseTest : public mailtest::MailTest {
         MailTest::TearDown();
     }
     void AddOutputFile(const std::string& name, const std::string& address, int first) {
-        qbfixtures::Spec spec;
+        qbfixtures::FixtureDocument fixture;
         qbfixtures::Page page;
         page.texts = {{"Email: " + address, 72, 600}};
-        spec.pages = {page};
+        fixture.pages = {page};
         const std::string path = scratch_ / name;
-        qbfixtures::writePdf(spec, path);
+        qbfixtures::writePdf(fixture, path);
         AddEmailRecord(dlg_.m_emailList, first, first + 1, "x", path.c_str());
     }
 

@@ -173,13 +173,13 @@ class FindRecipientTest : public qbtest::HostTest {
 };
 
 TEST_F(FindRecipientTest, ReadsEveryPageAndClosesTheView) {
-    qbfixtures::Spec spec;
+    qbfixtures::FixtureDocument fixture;
     qbfixtures::Page first;
     first.texts = {{"STATEMENT 1", 72, 700}, {"someone@elsewhere.com", 72, 40}};
     qbfixtures::Page second;
     second.texts = {{"Email: customer7@example.com", 72, 600}, {"Thanks", 72, 580}};
-    spec.pages = {first, second};
-    const std::string path = WritePdf("extract_1.pdf", spec);
+    fixture.pages = {first, second};
+    const std::string path = WritePdf("extract_1.pdf", fixture);
     g_emailSettings.EMAILMATCHVERT = 100;
     g_emailSettings.EMAILHORIZAFTERTEXT = "Email:";
 
@@ -207,7 +207,7 @@ TEST_F(FindRecipientTest, MoreWordsThanTheTableHoldsGivesMinusOne) {
         return page;
     };
     // Exactly 32768 words: searched as usual.
-    qbfixtures::Spec full;
+    qbfixtures::FixtureDocument full;
     qbfixtures::Page last;
     last.texts = {{"z@x.io", 10, 100}};
     full.pages = {pageOfWords(16384), pageOfWords(16383), last};
@@ -216,7 +216,7 @@ TEST_F(FindRecipientTest, MoreWordsThanTheTableHoldsGivesMinusOne) {
     EXPECT_TRUE(PromptTexts().empty());
 
     // 32769 words, the last one of the file: no collector alert, then the overflow alert.
-    qbfixtures::Spec over = full;
+    qbfixtures::FixtureDocument over = full;
     over.pages.back().texts.push_back({"end", 100, 100});
     EXPECT_EQ(FindRecipientAddress(WritePdf("over.pdf", over).c_str()), "-1");
     EXPECT_EQ(PromptTexts(), (std::vector<std::string>{"Too many words on the page!"}));

@@ -191,9 +191,9 @@ TEST_F(MainDialogTest, ProcessWithoutAFileSavesTheDefaultFileAndSaysWhy) {
 }
 
 TEST_F(MainDialogTest, ProcessRefusesAFilenameModeItDoesNotKnowAndAnEmptyOutputFolder) {
-    qbfixtures::Spec spec;
-    spec.pages = {qbtest::PageWithLines({"account: Alpha"})};
-    const std::string source = WritePdf("source.pdf", spec);
+    qbfixtures::FixtureDocument fixture;
+    fixture.pages = {qbtest::PageWithLines({"account: Alpha"})};
+    const std::string source = WritePdf("source.pdf", fixture);
     qbtest::WriteFileBytes(scratch_ / "Quirebreak.ini", "EXTRACT;Word as filename \r\n");
     Open();  // the mode text comes from the file
     automation::SetControlText(window(), 1015, source);
@@ -227,10 +227,10 @@ TEST_F(MainDialogTest, ProcessRefusesAFilenameModeItDoesNotKnowAndAnEmptyOutputF
 }
 
 TEST_F(MainDialogTest, ProcessSplitsTheFileAndOffersTheReport) {
-    qbfixtures::Spec spec;
-    spec.pages = {qbtest::PageWithLines({"account: Alpha"}), qbtest::PageWithLines({"more"}),
-                  qbtest::PageWithLines({"account: Beta"})};
-    const std::string source = WritePdf("source.pdf", spec);
+    qbfixtures::FixtureDocument fixture;
+    fixture.pages = {qbtest::PageWithLines({"account: Alpha"}), qbtest::PageWithLines({"more"}),
+                     qbtest::PageWithLines({"account: Beta"})};
+    const std::string source = WritePdf("source.pdf", fixture);
     Open();
     automation::SetControlText(window(), 1015, source);
     automation::SetControlText(window(), 1022, scratch_.path());
@@ -379,11 +379,11 @@ TEST_F(MainDialogTest, CommandsDuringARunChangeNothingButHelpOpens) {
 }
 
 TEST_F(MainDialogTest, AFilenameModeChosenDuringARunDoesNotRenameItsLaterOutputs) {
-    qbfixtures::Spec spec;
-    spec.pages = {qbtest::PageWithLines({"account: Alpha"}),
-                  qbtest::PageWithLines({"account: Beta"}),
-                  qbtest::PageWithLines({"account: Gamma"})};
-    const std::string source = WritePdf("source.pdf", spec);
+    qbfixtures::FixtureDocument fixture;
+    fixture.pages = {qbtest::PageWithLines({"account: Alpha"}),
+                     qbtest::PageWithLines({"account: Beta"}),
+                     qbtest::PageWithLines({"account: Gamma"})};
+    const std::string source = WritePdf("source.pdf", fixture);
     Open();
     automation::SetControlText(window(), 1015, source);
     automation::SetControlText(window(), 1022, scratch_.path());

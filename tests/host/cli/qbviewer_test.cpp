@@ -23,13 +23,13 @@ class QbviewerTest : public ::testing::Test {
         WritePdf("three.pdf", 3);
     }
     void WritePdf(const std::string& name, int pages) {
-        qbfixtures::Spec spec;
+        qbfixtures::FixtureDocument fixture;
         for (int n = 1; n <= pages; ++n) {
             qbfixtures::Page page;
             page.texts.push_back({"page" + std::to_string(n) + " alpha", 72, 700});
-            spec.pages.push_back(page);
+            fixture.pages.push_back(page);
         }
-        qbfixtures::writePdf(spec, scratch_ / name);
+        qbfixtures::writePdf(fixture, scratch_ / name);
     }
     std::string Script(const std::string& steps) {
         std::string path = scratch_ / "set.qbrk";

@@ -45,11 +45,12 @@ class BookmarksTest : public HostTest {
   protected:
     PDDoc OpenWith(std::vector<Bookmark> bookmarks,
                    qbfixtures::OutlineDamage damage = qbfixtures::OutlineDamage::None) {
-        qbfixtures::Spec spec;
-        for (int n = 0; n < 4; ++n) spec.pages.push_back(PageWithLines({"p" + std::to_string(n)}));
-        spec.bookmarks = std::move(bookmarks);
-        spec.damage = damage;
-        path_ = WritePdf("marks.pdf", spec);
+        qbfixtures::FixtureDocument fixture;
+        for (int n = 0; n < 4; ++n)
+            fixture.pages.push_back(PageWithLines({"p" + std::to_string(n)}));
+        fixture.bookmarks = std::move(bookmarks);
+        fixture.damage = damage;
+        path_ = WritePdf("marks.pdf", fixture);
         return AVDocGetPDDoc(OpenView(path_));
     }
     std::string path_;

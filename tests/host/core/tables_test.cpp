@@ -95,10 +95,10 @@ TEST_F(TablesTest, AtomsAndPaths) {
 }
 
 TEST_F(TablesTest, WordsComeWithTextOffsetAndQuadsInFixedPoint) {
-    qbfixtures::Spec spec;
-    spec.pages.push_back(PageWithLines({"Hello world"}));
-    spec.pages[0].rotate = 90;
-    PDDoc doc = OpenDoc(WritePdf("words.pdf", spec));
+    qbfixtures::FixtureDocument fixture;
+    fixture.pages.push_back(PageWithLines({"Hello world"}));
+    fixture.pages[0].rotate = 90;
+    PDDoc doc = OpenDoc(WritePdf("words.pdf", fixture));
     EXPECT_EQ(PDPageGetRotate(PDDocAcquirePage(doc, 0)), 90);
 
     struct Seen {

@@ -52,7 +52,7 @@ TEST_F(ViewsTest, TheViewActiveBeforeTheClosedOneBecomesActiveAgain) {
 TEST_F(ViewsTest, AFileThatCannotBeOpenedGivesNullAndSaysWhyOnStderr) {
     std::string damaged = scratch_ / "damaged.pdf";
     WriteFileBytes(damaged, "this is not a PDF file at all\n");
-    qbfixtures::Spec locked;
+    qbfixtures::FixtureDocument locked;
     locked.pages.push_back(PageWithLines({"secret"}));
     locked.protection = qbfixtures::Protection::UserPassword;
     std::string encrypted = WritePdf("locked.pdf", locked);

@@ -8,9 +8,9 @@
 namespace qbtest {
 
 std::string writeFixture(const ScratchDir& dir, const std::string& name,
-                         const qbfixtures::Spec& spec) {
+                         const qbfixtures::FixtureDocument& fixture) {
     const std::string path = dir / name;
-    qbfixtures::writePdf(spec, path);
+    qbfixtures::writePdf(fixture, path);
     return path;
 }
 
@@ -24,8 +24,8 @@ std::shared_ptr<qbhost::pd::Document> openOrFail(const std::string& path) {
 }
 
 std::shared_ptr<qbhost::pd::Document> openFixture(const ScratchDir& dir, const std::string& name,
-                                                  const qbfixtures::Spec& spec) {
-    return openOrFail(writeFixture(dir, name, spec));
+                                                  const qbfixtures::FixtureDocument& fixture) {
+    return openOrFail(writeFixture(dir, name, fixture));
 }
 
 std::optional<std::string> commandOutput(const std::string& command) {

@@ -1,5 +1,5 @@
 // Helpers of the host/pd tests: fixture files written into a scratch folder, a document opened
-// from a spec, and the outside tools (pdftotext, qpdf) used to check what the host wrote.
+// from a fixture, and the outside tools (pdftotext, qpdf) used to check what the host wrote.
 #pragma once
 
 #include <memory>
@@ -12,16 +12,16 @@
 
 namespace qbtest {
 
-// Writes spec to dir/name and returns the path.
+// Writes fixture to dir/name and returns the path.
 std::string writeFixture(const ScratchDir& dir, const std::string& name,
-                         const qbfixtures::Spec& spec);
+                         const qbfixtures::FixtureDocument& fixture);
 
 // Opens path; fails the current test (and returns null) when it does not open.
 std::shared_ptr<qbhost::pd::Document> openOrFail(const std::string& path);
 
-// Writes spec and opens it.
+// Writes fixture and opens it.
 std::shared_ptr<qbhost::pd::Document> openFixture(const ScratchDir& dir, const std::string& name,
-                                                  const qbfixtures::Spec& spec);
+                                                  const qbfixtures::FixtureDocument& fixture);
 
 // Runs a shell command and returns its standard output, or nullopt when it fails.
 std::optional<std::string> commandOutput(const std::string& command);

@@ -67,9 +67,9 @@ class FormFieldWords : public testing::TestWithParam<FormCase> {};
 TEST_P(FormFieldWords, FilledFieldsAreReadWithThePage) {
     const FormCase& c = GetParam();
     qbtest::ScratchDir dir;
-    qbfixtures::Spec spec;
-    spec.pages.push_back(qbtest::pageWithLines({"Statement of"}));
-    const std::string plain = qbtest::writeFixture(dir, "plain.pdf", spec);
+    qbfixtures::FixtureDocument fixture;
+    fixture.pages.push_back(qbtest::pageWithLines({"Statement of"}));
+    const std::string plain = qbtest::writeFixture(dir, "plain.pdf", fixture);
 
     QPDF pdf;
     pdf.processFile(plain.c_str());

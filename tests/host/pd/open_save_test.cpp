@@ -14,8 +14,8 @@
 
 namespace {
 
+using qbfixtures::FixtureDocument;
 using qbfixtures::Protection;
-using qbfixtures::Spec;
 using qbhost::pd::Document;
 using qbhost::pd::ErrorKind;
 using qbhost::pd::InsertPosition;
@@ -23,17 +23,18 @@ using qbhost::pd::Status;
 namespace fs = std::filesystem;
 
 // A document of some size (about 1 KB a page), so that its save needs more than a few blocks.
-Spec manyPages(int pages) {
-    Spec spec;
+FixtureDocument manyPages(int pages) {
+    FixtureDocument fixture;
     for (int i = 0; i < pages; ++i)
-        spec.pages.push_back(qbtest::pageWithLines({"page " + std::to_string(i + 1) + " words"}));
-    return spec;
+        fixture.pages.push_back(
+            qbtest::pageWithLines({"page " + std::to_string(i + 1) + " words"}));
+    return fixture;
 }
 
-Spec onePage(const std::string& text = "hello") {
-    Spec spec;
-    spec.pages.push_back(qbtest::pageWithLines({text}));
-    return spec;
+FixtureDocument onePage(const std::string& text = "hello") {
+    FixtureDocument fixture;
+    fixture.pages.push_back(qbtest::pageWithLines({text}));
+    return fixture;
 }
 
 std::vector<std::string> folderEntries(const std::string& folder) {
@@ -51,7 +52,7 @@ TEST(Open, RefusesFilesItCannotUseAndSaysWhy) {
     qbtest::WriteFileBytes(dir / "garbage.pdf", "this is not a PDF file at all\n");
     qbtest::WriteFileBytes(dir / "empty.pdf", "");
     qbtest::WriteFileBytes(dir / "truncated.pdf", bytes.substr(0, bytes.size() / 2));
-    Spec locked = onePage();
+    FixtureDocument locked = onePage();
     locked.protection = Protection::UserPassword;
     qbtest::writeFixture(dir, "locked.pdf", locked);
     fs::create_directory(dir / "folder.pdf");
@@ -106,9 +107,9 @@ TEST(Open, ADocumentKeepsReadingTheFileItOpened) {
 
 TEST(Open, AFileWithOnlyAnOwnerPasswordOpensAndReads) {
     qbtest::ScratchDir dir;
-    Spec spec = onePage("restricted words");
-    spec.protection = Protection::OwnerPasswordOnly;
-    auto document = qbtest::openFixture(dir, "owner.pdf", spec);
+    FixtureDocument fixture = onePage("restricted words");
+    fixture.protection = Protection::OwnerPasswordOnly;
+    auto document = qbtest::openFixture(dir, "owner.pdf", fixture);
     ASSERT_TRUE(document);
     EXPECT_EQ(qbtest::pageText(*document, 0), "restricted words");
     auto copy = Document::create();

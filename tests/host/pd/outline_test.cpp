@@ -10,21 +10,22 @@ namespace {
 
 using qbfixtures::Bookmark;
 using qbfixtures::Destination;
+using qbfixtures::FixtureDocument;
 using qbfixtures::OutlineDamage;
-using qbfixtures::Spec;
 using qbhost::pd::ErrorKind;
 using qbhost::pd::OutlineAction;
 using qbhost::pd::OutlineItem;
 
-Spec pages(int count) {
-    Spec spec;
+FixtureDocument pages(int count) {
+    FixtureDocument fixture;
     for (int i = 0; i < count; ++i)
-        spec.pages.push_back(qbtest::pageWithLines({"page " + std::to_string(i)}));
-    return spec;
+        fixture.pages.push_back(qbtest::pageWithLines({"page " + std::to_string(i)}));
+    return fixture;
 }
 
-std::shared_ptr<const OutlineItem> outlineOf(const qbtest::ScratchDir& dir, const Spec& spec) {
-    auto document = qbtest::openFixture(dir, "outline.pdf", spec);
+std::shared_ptr<const OutlineItem> outlineOf(const qbtest::ScratchDir& dir,
+                                             const FixtureDocument& fixture) {
+    auto document = qbtest::openFixture(dir, "outline.pdf", fixture);
     if (!document) return nullptr;
     auto outline = document->outline();
     if (!outline) {
@@ -42,11 +43,11 @@ TEST(Outline, DestinationFormsLeadToTheirPages) {
     const Case cases[] = {{Destination::XyzArray, 3},     {Destination::FitArray, 1},
                           {Destination::NamedInDests, 2}, {Destination::NamedInNameTree, 4},
                           {Destination::GoToAction, 5},   {Destination::GoToNamedAction, 0}};
-    Spec spec = pages(6);
+    FixtureDocument fixture = pages(6);
     for (const Case& c : cases)
-        spec.bookmarks.push_back({"b" + std::to_string(c.page), false, c.page, c.form, {}});
+        fixture.bookmarks.push_back({"b" + std::to_string(c.page), false, c.page, c.form, {}});
     qbtest::ScratchDir dir;
-    auto root = outlineOf(dir, spec);
+    auto root = outlineOf(dir, fixture);
     ASSERT_TRUE(root);
     ASSERT_EQ(root->children.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -59,14 +60,14 @@ TEST(Outline, DestinationFormsLeadToTheirPages) {
 }
 
 TEST(Outline, BadDestinationsAreErrorsOfTheirBookmarkOnly) {
-    Spec spec = pages(2);
-    spec.bookmarks = {{"undefined", false, 0, Destination::UndefinedName, {}},
-                      {"missing page", false, 9, Destination::XyzArray, {}},
-                      {"web link", false, 0, Destination::UriAction, {}},
-                      {"no action", false, 0, Destination::None, {}},
-                      {"good", false, 1, Destination::FitArray, {}}};
+    FixtureDocument fixture = pages(2);
+    fixture.bookmarks = {{"undefined", false, 0, Destination::UndefinedName, {}},
+                         {"missing page", false, 9, Destination::XyzArray, {}},
+                         {"web link", false, 0, Destination::UriAction, {}},
+                         {"no action", false, 0, Destination::None, {}},
+                         {"good", false, 1, Destination::FitArray, {}}};
     qbtest::ScratchDir dir;
-    auto root = outlineOf(dir, spec);
+    auto root = outlineOf(dir, fixture);
     ASSERT_TRUE(root);
     ASSERT_EQ(root->children.size(), 5u);
     const auto& kids = root->children;
@@ -85,21 +86,21 @@ TEST(Outline, BadDestinationsAreErrorsOfTheirBookmarkOnly) {
 }
 
 TEST(Outline, NestingLevelsAndTitlesInBothEncodings) {
-    Spec spec = pages(3);
-    spec.bookmarks = {{"Chapter 1",
-                       false,
-                       0,
-                       Destination::XyzArray,
-                       {{"Café", false, 1, Destination::XyzArray, {}},
-                        {"Über Ελληνικά",
-                         true,
-                         2,
-                         Destination::XyzArray,
-                         {{"ASCII in UTF-16", true, 2, Destination::FitArray, {}},
-                          {std::string("A\0B", 3), true, 2, Destination::FitArray, {}}}}}},
-                      {"Chapter 2", false, 2, Destination::FitArray, {}}};
+    FixtureDocument fixture = pages(3);
+    fixture.bookmarks = {{"Chapter 1",
+                          false,
+                          0,
+                          Destination::XyzArray,
+                          {{"Café", false, 1, Destination::XyzArray, {}},
+                           {"Über Ελληνικά",
+                            true,
+                            2,
+                            Destination::XyzArray,
+                            {{"ASCII in UTF-16", true, 2, Destination::FitArray, {}},
+                             {std::string("A\0B", 3), true, 2, Destination::FitArray, {}}}}}},
+                         {"Chapter 2", false, 2, Destination::FitArray, {}}};
     qbtest::ScratchDir dir;
-    auto root = outlineOf(dir, spec);
+    auto root = outlineOf(dir, fixture);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->level, -1);
     EXPECT_EQ(root->action, OutlineAction::None);
@@ -142,16 +143,16 @@ TEST(Outline, ALoopEndsOnlyItsOwnChain) {
     // The sibling loop leads from "two" back to "one"; the child loop from "child" back to its
     // parent "one": each chain ends there, and everything read before it and beside it stays.
     for (OutlineDamage damage : {OutlineDamage::SiblingLoop, OutlineDamage::ChildLoop}) {
-        Spec spec = pages(2);
-        spec.bookmarks = {{"one",
-                           false,
-                           0,
-                           Destination::FitArray,
-                           {{"child", false, 1, Destination::FitArray, {}}}},
-                          {"two", false, 1, Destination::FitArray, {}}};
-        spec.damage = damage;
+        FixtureDocument fixture = pages(2);
+        fixture.bookmarks = {{"one",
+                              false,
+                              0,
+                              Destination::FitArray,
+                              {{"child", false, 1, Destination::FitArray, {}}}},
+                             {"two", false, 1, Destination::FitArray, {}}};
+        fixture.damage = damage;
         qbtest::ScratchDir dir;
-        auto document = qbtest::openFixture(dir, "loop.pdf", spec);
+        auto document = qbtest::openFixture(dir, "loop.pdf", fixture);
         ASSERT_TRUE(document);
         auto outline = document->outline();
         ASSERT_TRUE(outline) << outline.error().message;
@@ -165,11 +166,11 @@ TEST(Outline, DepthIsReadUpToTheBound) {
     // Deeper than the bound, the levels up to it are read and the deeper ones left out; the
     // sibling after the deep chain is still read.
     for (int depth : {150, kMaxOutlineDepth, kMaxOutlineDepth + 1}) {
-        Spec spec = pages(1);
-        spec.bookmarks = {qbfixtures::nestedChain(depth),
-                          {"after", false, 0, Destination::FitArray, {}}};
+        FixtureDocument fixture = pages(1);
+        fixture.bookmarks = {qbfixtures::nestedChain(depth),
+                             {"after", false, 0, Destination::FitArray, {}}};
         qbtest::ScratchDir dir;
-        auto document = qbtest::openFixture(dir, "deep.pdf", spec);
+        auto document = qbtest::openFixture(dir, "deep.pdf", fixture);
         ASSERT_TRUE(document);
         auto outline = document->outline();
         ASSERT_TRUE(outline) << outline.error().message;

@@ -11,19 +11,19 @@ namespace {
 
 using qbfixtures::Bookmark;
 using qbfixtures::Destination;
-using qbfixtures::Spec;
+using qbfixtures::FixtureDocument;
 using qbhost::pd::Document;
 using qbhost::pd::ErrorKind;
 using qbhost::pd::InsertPosition;
 using qbhost::pd::kAllPages;
 
-Spec numberedPages(int count, const std::string& prefix = "page") {
-    Spec spec;
+FixtureDocument numberedPages(int count, const std::string& prefix = "page") {
+    FixtureDocument fixture;
     for (int i = 0; i < count; ++i) {
-        spec.pages.push_back(qbtest::pageWithLines(
+        fixture.pages.push_back(qbtest::pageWithLines(
             {prefix + std::to_string(i), "body of " + prefix + std::to_string(i)}));
     }
-    return spec;
+    return fixture;
 }
 
 std::vector<std::string> firstWords(Document& document) {
@@ -118,12 +118,13 @@ TEST(PageCopy, AppendsToAnExistingOutputSavedOverItself) {
 
 TEST(PageCopy, KeepsRotationAndCropBoxAndOutlivesItsSource) {
     qbtest::ScratchDir dir;
-    Spec spec;
-    spec.pages.push_back({612, 792, 90, qbfixtures::Box{20, 30, 500, 700}, {{"turned", 100, 500}}});
-    spec.pages.push_back({400, 300, 180, std::nullopt, {{"upside", 50, 50}}});
+    FixtureDocument fixture;
+    fixture.pages.push_back(
+        {612, 792, 90, qbfixtures::Box{20, 30, 500, 700}, {{"turned", 100, 500}}});
+    fixture.pages.push_back({400, 300, 180, std::nullopt, {{"upside", 50, 50}}});
     auto copy = Document::create();
     {
-        auto source = qbtest::openFixture(dir, "src.pdf", spec);
+        auto source = qbtest::openFixture(dir, "src.pdf", fixture);
         ASSERT_TRUE(source);
         ASSERT_TRUE(copy->insertPages(InsertPosition::AfterLast, source, 0, kAllPages, false));
     }  // the copy holds the source until it is written
@@ -169,19 +170,19 @@ TEST(PageCopy, InheritedRotationAndMediaBoxComeAlong) {
 
 TEST(PageCopy, BookmarksComeAlongOnlyWhenAskedAndOnlyIntoTheCopiedPages) {
     qbtest::ScratchDir dir;
-    Spec spec = numberedPages(6);
-    spec.bookmarks = {{"Part A",
-                       false,
-                       0,
-                       Destination::XyzArray,
-                       {{"A.1", false, 1, Destination::NamedInDests, {}},
-                        {"A.2 Über", true, 3, Destination::GoToAction, {}}}},
-                      {"Part B",
-                       false,
-                       4,
-                       Destination::NamedInNameTree,
-                       {{"B.1", false, 5, Destination::FitArray, {}}}}};
-    auto source = qbtest::openFixture(dir, "src.pdf", spec);
+    FixtureDocument fixture = numberedPages(6);
+    fixture.bookmarks = {{"Part A",
+                          false,
+                          0,
+                          Destination::XyzArray,
+                          {{"A.1", false, 1, Destination::NamedInDests, {}},
+                           {"A.2 Über", true, 3, Destination::GoToAction, {}}}},
+                         {"Part B",
+                          false,
+                          4,
+                          Destination::NamedInNameTree,
+                          {{"B.1", false, 5, Destination::FitArray, {}}}}};
+    auto source = qbtest::openFixture(dir, "src.pdf", fixture);
     ASSERT_TRUE(source);
 
     auto plain = Document::create();
@@ -240,16 +241,16 @@ TEST(PageCopy, OutsideToolsReadTheCopyLikeTheSourcePages) {
         GTEST_SKIP() << "qpdf or poppler-utils not installed";
     }
     qbtest::ScratchDir dir;
-    Spec spec = qbfixtures::batch(8);
-    spec.pages[3].rotate = 90;
-    spec.pages[4].cropBox = qbfixtures::Box{30, 40, 580, 760};
-    spec.bookmarks = {{"Statement 2",
-                       false,
-                       2,
-                       Destination::XyzArray,
-                       {{"Übersicht", true, 3, Destination::NamedInNameTree, {}}}},
-                      {"Statement 3", false, 4, Destination::GoToAction, {}}};
-    const std::string src = qbtest::writeFixture(dir, "src.pdf", spec);
+    FixtureDocument fixture = qbfixtures::batch(8);
+    fixture.pages[3].rotate = 90;
+    fixture.pages[4].cropBox = qbfixtures::Box{30, 40, 580, 760};
+    fixture.bookmarks = {{"Statement 2",
+                          false,
+                          2,
+                          Destination::XyzArray,
+                          {{"Übersicht", true, 3, Destination::NamedInNameTree, {}}}},
+                         {"Statement 3", false, 4, Destination::GoToAction, {}}};
+    const std::string src = qbtest::writeFixture(dir, "src.pdf", fixture);
     auto source = qbtest::openOrFail(src);
     ASSERT_TRUE(source);
     auto copy = Document::create();

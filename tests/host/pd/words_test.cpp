@@ -7,9 +7,9 @@
 namespace {
 
 using qbfixtures::Box;
+using qbfixtures::FixtureDocument;
 using qbfixtures::Font;
 using qbfixtures::Page;
-using qbfixtures::Spec;
 using qbfixtures::Text;
 using qbhost::pd::Word;
 
@@ -37,16 +37,16 @@ class WordPositions : public testing::TestWithParam<PageCase> {};
 TEST_P(WordPositions, QuadsStandWhereTheTextWasPlaced) {
     qbtest::ScratchDir dir;
     const PageCase& c = GetParam();
-    Spec spec;
-    spec.pages.push_back(Page{612, 792, c.rotate, c.crop, spreadWords()});
-    auto document = qbtest::openFixture(dir, "page.pdf", spec);
+    FixtureDocument fixture;
+    fixture.pages.push_back(Page{612, 792, c.rotate, c.crop, spreadWords()});
+    auto document = qbtest::openFixture(dir, "page.pdf", fixture);
     ASSERT_TRUE(document);
 
     auto words = document->words(0);
     ASSERT_TRUE(words) << words.error().message;
     ASSERT_EQ(words->size(), 4u);
     for (size_t i = 0; i < words->size(); ++i) EXPECT_EQ((*words)[i].offset, i);
-    for (const Text& placed : spec.pages[0].texts) {
+    for (const Text& placed : fixture.pages[0].texts) {
         SCOPED_TRACE(placed.text);
         auto found = std::find_if(words->begin(), words->end(),
                                   [&](const Word& w) { return w.text == placed.text; });
@@ -76,25 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Words, ComeInReadingOrderWithTheirLatinText) {
     qbtest::ScratchDir dir;
-    Spec spec;
+    FixtureDocument fixture;
     // Written bottom line first: the reading order is still top to bottom, left to right.
-    spec.pages.push_back(
+    fixture.pages.push_back(
         Page{612,
              792,
              0,
              std::nullopt,
              {{"third line", 72, 600}, {"Café Über", 72, 700}, {"second", 72, 650}}});
-    auto document = qbtest::openFixture(dir, "order.pdf", spec);
+    auto document = qbtest::openFixture(dir, "order.pdf", fixture);
     ASSERT_TRUE(document);
     EXPECT_EQ(qbtest::pageText(*document, 0), "Café Über second third line");
 }
 
 TEST(Words, OutsideTheCropBoxAreNotOffered) {
     qbtest::ScratchDir dir;
-    Spec spec;
-    spec.pages.push_back(
+    FixtureDocument fixture;
+    fixture.pages.push_back(
         Page{612, 792, 0, Box{100, 100, 500, 700}, {{"inside", 200, 400}, {"outside", 20, 750}}});
-    auto document = qbtest::openFixture(dir, "crop.pdf", spec);
+    auto document = qbtest::openFixture(dir, "crop.pdf", fixture);
     ASSERT_TRUE(document);
     EXPECT_EQ(qbtest::pageText(*document, 0), "inside");
     auto info = document->page(0);
@@ -105,9 +105,9 @@ TEST(Words, OutsideTheCropBoxAreNotOffered) {
 
 TEST(Words, PagesTheDocumentLacksHaveNone) {
     qbtest::ScratchDir dir;
-    Spec spec;
-    spec.pages.push_back(qbtest::pageWithLines({"only page"}));
-    auto document = qbtest::openFixture(dir, "one.pdf", spec);
+    FixtureDocument fixture;
+    fixture.pages.push_back(qbtest::pageWithLines({"only page"}));
+    auto document = qbtest::openFixture(dir, "one.pdf", fixture);
     ASSERT_TRUE(document);
     for (int index : {1, 7, -1}) {
         auto words = document->words(index);
@@ -120,9 +120,9 @@ TEST(Words, PagesTheDocumentLacksHaveNone) {
 
 TEST(Words, OfADocumentBuiltInMemoryFollowItsPages) {
     qbtest::ScratchDir dir;
-    Spec spec;
-    spec.pages = {qbtest::pageWithLines({"first"}), qbtest::pageWithLines({"second"})};
-    auto source = qbtest::openFixture(dir, "two.pdf", spec);
+    FixtureDocument fixture;
+    fixture.pages = {qbtest::pageWithLines({"first"}), qbtest::pageWithLines({"second"})};
+    auto source = qbtest::openFixture(dir, "two.pdf", fixture);
     ASSERT_TRUE(source);
     auto built = qbhost::pd::Document::create();
     ASSERT_TRUE(built->insertPages(qbhost::pd::InsertPosition::AfterLast, source, 1, 1, false));
@@ -134,11 +134,11 @@ TEST(Words, OfADocumentBuiltInMemoryFollowItsPages) {
 
 TEST(Words, RotationIsNormalised) {
     qbtest::ScratchDir dir;
-    Spec spec;
+    FixtureDocument fixture;
     for (int rotate : {0, 90, -90, 450, 45}) {
-        spec.pages.push_back(Page{612, 792, rotate, std::nullopt, {{"x", 72, 72}}});
+        fixture.pages.push_back(Page{612, 792, rotate, std::nullopt, {{"x", 72, 72}}});
     }
-    auto document = qbtest::openFixture(dir, "rot.pdf", spec);
+    auto document = qbtest::openFixture(dir, "rot.pdf", fixture);
     ASSERT_TRUE(document);
     const int expected[] = {0, 90, 270, 90, 0};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(document->page(i)->rotation, expected[i]) << i;

@@ -41,15 +41,15 @@ TEST(PageGeometryTest, QuadsCoverTheirWordsOnTurnedAndCroppedPages) {
                  {0, qbfixtures::Box{50, 100, 450, 600}},
                  {90, qbfixtures::Box{50, 100, 450, 600}}};
     for (const Case& c : cases) {
-        qbfixtures::Spec spec;
+        qbfixtures::FixtureDocument fixture;
         qbfixtures::Page page;
         page.rotate = c.rotate;
         page.cropBox = c.crop;
         page.texts.push_back({"WWWWWW", 150, 400, 24});
-        spec.pages.push_back(page);
-        std::string path = scratch / ("page" + std::to_string(spec.pages.size()) + "-" +
+        fixture.pages.push_back(page);
+        std::string path = scratch / ("page" + std::to_string(fixture.pages.size()) + "-" +
                                       std::to_string(c.rotate) + (c.crop ? "c" : "") + ".pdf");
-        qbfixtures::writePdf(spec, path);
+        qbfixtures::writePdf(fixture, path);
 
         auto document = qbhost::pd::Document::open(path);
         ASSERT_TRUE(document) << path;
@@ -81,7 +81,7 @@ TEST(PageRendererTest, FilesAndPagesThatCannotBeRenderedSayWhich) {
     EXPECT_EQ(error, "cannot render '/no/such.pdf': poppler cannot read it");
 
     qbtest::ScratchDir scratch;
-    qbfixtures::Spec one;
+    qbfixtures::FixtureDocument one;
     one.pages.push_back({});
     qbfixtures::writePdf(one, scratch / "one.pdf");
     EXPECT_TRUE(renderer.Render(scratch / "one.pdf", 3, 1, error).isNull());

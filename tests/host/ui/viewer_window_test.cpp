@@ -64,12 +64,12 @@ class ViewerWindowTest : public qbtest::HostTest {
 
     // Two pages; the only word of the second is near its bottom edge.
     std::string WriteTwoPages() {
-        qbfixtures::Spec spec;
-        spec.pages.push_back(qbtest::PageWithLines({"first page words"}));
+        qbfixtures::FixtureDocument fixture;
+        fixture.pages.push_back(qbtest::PageWithLines({"first page words"}));
         qbfixtures::Page second;
         second.texts.push_back({"Bottomword", 300, 40, 18});
-        spec.pages.push_back(second);
-        return WritePdf("two.pdf", spec);
+        fixture.pages.push_back(second);
+        return WritePdf("two.pdf", fixture);
     }
 
     std::unique_ptr<ViewerWindow> window_;

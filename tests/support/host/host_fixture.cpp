@@ -33,18 +33,20 @@ void HostTest::BindTables() {
     }
 }
 
-std::string HostTest::WritePdf(const std::string& name, const qbfixtures::Spec& spec) {
+std::string HostTest::WritePdf(const std::string& name,
+                               const qbfixtures::FixtureDocument& fixture) {
     std::string path = scratch_ / name;
-    qbfixtures::writePdf(spec, path);
+    qbfixtures::writePdf(fixture, path);
     return path;
 }
 
 std::string HostTest::WriteTextPdf(const std::string& name, int pages) {
-    qbfixtures::Spec spec;
+    qbfixtures::FixtureDocument fixture;
     for (int n = 1; n <= pages; ++n) {
-        spec.pages.push_back(PageWithLines({"page" + std::to_string(n) + " alpha beta", "gamma"}));
+        fixture.pages.push_back(
+            PageWithLines({"page" + std::to_string(n) + " alpha beta", "gamma"}));
     }
-    return WritePdf(name, spec);
+    return WritePdf(name, fixture);
 }
 
 AVDoc HostTest::OpenView(const std::string& path) { return host().views().Open(path, nullptr); }

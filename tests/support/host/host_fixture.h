@@ -27,7 +27,7 @@ class HostTest : public ::testing::Test {
     qbhost::Host& host() { return *host_; }
 
     // Writes a fixture PDF into the scratch folder and answers its path.
-    std::string WritePdf(const std::string& name, const qbfixtures::Spec& spec);
+    std::string WritePdf(const std::string& name, const qbfixtures::FixtureDocument& fixture);
     // A document of `pages` pages, page n holding the lines "page<n> alpha beta" and "gamma".
     std::string WriteTextPdf(const std::string& name, int pages);
     // Opens a file in a view of the host.
