@@ -5,23 +5,6 @@
 #include "shell/plugin_init.h"
 #include "shell/record_layout.h"
 
-const std::array<TableImport, 14> kTableImports = {{
-    {kAcroSupportHFTName, 0x50000, true},
-    {kCosHFTName, 0x50000, true},
-    {kPDModelHFTName, 0x50000, true},
-    {kPDFEditWriteHFTName, 0x50000, true},
-    {kPDFEditReadHFTName, 0x50000, true},
-    {kPDSysFontHFTName, 0x40000, true},
-    {kPagePDEContentHFTName, 0x40000, true},
-    {kAcroViewHFTName, 0x50000, true},
-    {kPDSWriteHFTName, 0x50000, true},
-    {kPDSReadHFTName, 0x50000, true},
-    {kWinHFTName, 0x50000, true},
-    {kASExtraHFTName, 0x50000, false},
-    {kAcroViewSweetPeaHFTName, 0x50000, false},
-    {kPDMetadataHFTName, 0x50000, false},
-}};
-
 namespace {
 
 // Asks the host for the table at each known version from the newest down to its floor; binds

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include "afx/automation.h"
 #include "file_bytes.h"
+#include "window_picture.h"
 
 namespace {
 
@@ -86,16 +85,8 @@ TEST_F(StatusDlgTest, ScreenshotShowsLabelsFileNameAndPageRange) {
     g_pStatusDlg->UpdateWindow();
     const std::string png = qbtest::BuildTreePath("tests/afx/status_window.png");
     ASSERT_TRUE(afx::automation::GrabWindowToPng(g_pStatusDlg->GetSafeHwnd(), png));
-    const QImage image(QString::fromStdString(png));
-    ASSERT_FALSE(image.isNull());
-    EXPECT_GT(image.width(), 300);
-    EXPECT_GT(image.height(), 120);
     // The labels, the file name, the pages and the button are drawn: many dark text pixels.
-    int darkPixels = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) darkPixels += qGray(image.pixel(x, y)) < 96;
-    }
-    EXPECT_GT(darkPixels, 1000);
+    qbtest::ExpectDrawnWindow(png, 301, 121, 1001);
 }
 
 }  // namespace

@@ -79,18 +79,9 @@ TEST_F(RegionTextTest, NoDocumentInView) {
 TEST_F(RegionTextTest, TheWordTableHoldsExactly32768WordsAndRefusesMore) {
     // Pages of 16384 words each: a range of two pages fills the table exactly, one more word
     // overflows it.
-    auto pageOfWords = [](int count) {
-        qbfixtures::Page page;
-        page.width = page.height = 2000;
-        for (int line = 0; line * 128 < count; ++line) {
-            std::string text;
-            for (int i = 0; i < 128 && line * 128 + i < count; ++i) text += i ? " ab" : "ab";
-            page.texts.push_back({text, 10, 1990.0 - line * 6, 3});
-        }
-        return page;
-    };
     qbfixtures::FixtureDocument fixture;
-    fixture.pages = {pageOfWords(16384), pageOfWords(16384), pageOfWords(1)};
+    fixture.pages = {qbtest::PageOfWords(16384), qbtest::PageOfWords(16384),
+                     qbtest::PageOfWords(1)};
     host().views().CloseAll();
     OpenSource(WritePdf("many.pdf", fixture));
     EXPECT_EQ(GetTextAtPosition(-1, -1, 5000, 5000, 1, 2).str(), "");

@@ -3,7 +3,6 @@
 // phase shows and its closing message; screenshots of the three windows in the build tree.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QJsonArray>
 #include <QTimer>
 #include <filesystem>
@@ -20,16 +19,19 @@
 #include "mail_fixture.h"
 #include "win/shell_execute.h"
 #include "win/ui_automation.h"
+#include "window_picture.h"
 
 namespace {
 
 namespace ui = afx::automation;
 
-void Screenshot(HWND window, const std::string& name) {
+// Grabs the window into the build tree and expects it drawn at its size with its texts
+// (qbtest::ExpectDrawnWindow).
+void Screenshot(HWND window, const std::string& name, int minWidth, int minHeight,
+                int minDarkPixels) {
     const std::string png = qbtest::BuildTreePath("tests/mail/" + name);
     ASSERT_TRUE(ui::GrabWindowToPng(window, png));
-    const QImage image(QString::fromStdString(png));
-    EXPECT_FALSE(image.isNull());
+    qbtest::ExpectDrawnWindow(png, minWidth, minHeight, minDarkPixels);
 }
 
 std::vector<std::string> Prompts() {
@@ -60,7 +62,7 @@ TEST_F(EmailSettingsWindowTest, SaveTakesTheFieldsAndCancelDiscardsThem) {
         ui::PressButton(window, IDOK);  // refused: one prompt, the dialog stays
         EXPECT_EQ(ui::FocusedControl(window), IDC_EMAILMATCHHORIZ);
         ui::SetControlText(window, IDC_EMAILMATCHHORIZ, "-1");
-        Screenshot(window, "email_settings_window.png");
+        Screenshot(window, "email_settings_window.png", 728, 367, 2000);
         ui::PressButton(window, IDOK);
     });
     EXPECT_EQ(g_emailSettings.DoModal(), IDOK);
@@ -139,7 +141,7 @@ TEST(EmailStatusWindowTest, StopHidesAndTheNextUpdateShowsAgain) {
     EXPECT_EQ(ui::GetControlText(window, 1017), "2");
     EXPECT_EQ(ui::GetControlText(window, 1023), "2");
     EXPECT_EQ(ui::GetControlText(window, 1024), "0");
-    Screenshot(window, "email_status_window.png");
+    Screenshot(window, "email_status_window.png", 290, 145, 500);
     ui::PressButton(window, 1037);
     EXPECT_FALSE(dlg.m_pEmailStatus->IsWindowVisible());
     dlg.UpdateEmailStatus("next@example.com", 3, 2, 1);
@@ -226,7 +228,7 @@ TEST_F(EmailPhaseTest, ConfirmationListShowsTheRecordsAndCancelSendsNothing) {
         EXPECT_EQ(list->GetItemText(0, 0), "");
         EXPECT_EQ(list->GetItemText(0, 2), "1");
         EXPECT_EQ(list->GetItemText(0, 3), "2");
-        Screenshot(window, "email_list_window.png");
+        Screenshot(window, "email_list_window.png", 577, 323, 500);
         ui::PressButton(window, IDCANCEL);
     });
     RunEmailPhase(&dlg_);

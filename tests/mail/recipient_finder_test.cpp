@@ -196,21 +196,11 @@ TEST_F(FindRecipientTest, AFileThatDoesNotOpenGivesTheEmptyAddress) {
 }
 
 TEST_F(FindRecipientTest, MoreWordsThanTheTableHoldsGivesMinusOne) {
-    auto pageOfWords = [](int count) {
-        qbfixtures::Page page;
-        page.width = page.height = 2000;
-        for (int line = 0; line * 128 < count; ++line) {
-            std::string text;
-            for (int i = 0; i < 128 && line * 128 + i < count; ++i) text += i ? " ab" : "ab";
-            page.texts.push_back({text, 10, 1990.0 - line * 6, 3});
-        }
-        return page;
-    };
     // Exactly 32768 words: searched as usual.
     qbfixtures::FixtureDocument full;
     qbfixtures::Page last;
     last.texts = {{"z@x.io", 10, 100}};
-    full.pages = {pageOfWords(16384), pageOfWords(16383), last};
+    full.pages = {qbtest::PageOfWords(16384), qbtest::PageOfWords(16383), last};
     g_emailSettings.EMAILMATCHVERTTO = -1;
     EXPECT_EQ(FindRecipientAddress(WritePdf("full.pdf", full).c_str()), "z@x.io");
     EXPECT_TRUE(PromptTexts().empty());

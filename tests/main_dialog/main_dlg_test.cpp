@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "afx/automation.h"
+#include "afx/dialog_template.h"
 #include "afx/window_host.h"
 #include "afx/window_presenters.h"
 #include "dialogs/report_options_dlg.h"
@@ -30,6 +31,7 @@
 #include "win/message_box.h"
 #include "win/shell_execute.h"
 #include "win/ui_automation.h"
+#include "window_picture.h"
 
 namespace {
 
@@ -432,11 +434,12 @@ TEST_F(MainDialogTest, CancelSavesWhatTheControlsLastGaveAndReleasesTheRecords) 
 
 // Tab from the first control visits the visible, enabled controls in the template's order.
 TEST_F(MainDialogTest, TabFollowsTheTemplateOrder) {
-    const int templateOrder[] = {1026,     1027, 1045, 1046, 1004, 1055, 1031, 1001, 1002, 1028,
-                                 1029,     1039, 1040, 1030, 1020, 1021, 1036, 1048, 1033, 1038,
-                                 1035,     1022, 1023, 1057, 1037, 1056, 1003, 1032, 1043, 1044,
-                                 1059,     1052, 1061, 1006, 1025, 1053, 1034, 1047, 1005, IDOK,
-                                 IDCANCEL, 1042, 1015, 1018, 1041, 1049};
+    // The controls a user can tab to: every control of the template but its labels and frames.
+    std::vector<int> templateOrder;
+    for (const ControlTemplate& control : FindDialogTemplate(IDD_MAIN_DIALOG)->controls)
+        if (control.kind != ControlKind::Static && control.kind != ControlKind::GroupBox)
+            templateOrder.push_back(control.id);
+    ASSERT_EQ(templateOrder.size(), 46u);
     Open();
     automation::SelectComboItem(window(), 1006, "From match to until match");  // 1002 takes part
     std::vector<int> expected;
@@ -496,7 +499,9 @@ TEST_F(MainDialogTest, ModalWindowsOpenCentredOnTheMainDialog) {
 TEST_F(MainDialogTest, Screenshot) {
     Open();
     const std::string png = qbtest::BuildTreePath("tests/main_dialog/main_dialog.png");
-    EXPECT_TRUE(automation::GrabWindowToPng(window(), png));
+    ASSERT_TRUE(automation::GrabWindowToPng(window(), png));
+    // The whole dialog at its size, with its many labels, buttons and check boxes drawn.
+    qbtest::ExpectDrawnWindow(png, 466, 435, 3000);
 }
 
 }  // namespace

@@ -89,11 +89,7 @@ TEST_F(PluginLoadTest, RefusesAModuleWithoutEntryOrThatCannotBeLoaded) {
 }
 
 TEST_F(PluginLoadTest, HandshakeVersions) {
-    struct Case {
-        ASUns32 offered;
-        bool loads;
-    };
-    for (Case c : {Case{0x20000, true}, Case{0x30000, true}, Case{0x10000, false}}) {
+    for (const qbtest::HandshakeCase& c : qbtest::kHandshakeCases) {
         SCOPED_TRACE(c.offered);
         qbhost::HostOptions options;
         options.handshakeVersion = c.offered;

@@ -1,8 +1,9 @@
 // A small plug-in for the host's tests, loaded through the real loader. It reads and writes the
-// host's records at their fixed byte offsets, imports the fourteen tables by the same version
-// search as the product's set-up, and offers its scenarios as menu items of "Extensions". It
-// reports everything it sees through AVAlertNote, which the tests read back from the prompt
-// record. Built with hidden visibility; exports only PlugInMain.
+// host's records at their fixed byte offsets, imports the product's fourteen tables
+// (shell/table_imports.h) by the same version search as the product's set-up, and offers its
+// scenarios as menu items of "Extensions". It reports everything it sees through AVAlertNote,
+// which the tests read back from the prompt record. Built with hidden visibility; exports only
+// PlugInMain.
 #include <dlfcn.h>
 
 #include <cstdarg>
@@ -12,6 +13,7 @@
 
 #include "acro/host_calls.h"
 #include "acro/plugin_entry.h"
+#include "shell/table_imports.h"
 
 namespace {
 
@@ -21,27 +23,6 @@ int g_docsSaved = 0;
 PDDoc g_doc = nullptr;
 ASErrorCode g_innerCode = 0;
 int g_words = 0;
-
-struct Import {
-    const char* name;
-    ASUns32 floor;
-    bool required;
-};
-constexpr Import kImports[] = {{kAcroSupportHFTName, 0x50000, true},
-                               {kCosHFTName, 0x50000, true},
-                               {kPDModelHFTName, 0x50000, true},
-                               {kPDFEditWriteHFTName, 0x50000, true},
-                               {kPDFEditReadHFTName, 0x50000, true},
-                               {kPDSysFontHFTName, 0x40000, true},
-                               {kPagePDEContentHFTName, 0x40000, true},
-                               {kAcroViewHFTName, 0x50000, true},
-                               {kPDSWriteHFTName, 0x50000, true},
-                               {kPDSReadHFTName, 0x50000, true},
-                               {kWinHFTName, 0x50000, true},
-                               {kASExtraHFTName, 0x50000, false},
-                               {kAcroViewSweetPeaHFTName, 0x50000, false},
-                               {kPDMetadataHFTName, 0x50000, false}};
-constexpr ASUns32 kVersions[] = {0x20001, 0x20002, 0x20003, 0x40000, 0x40005, 0x50000};
 
 std::string Format(const char* format, ...) {
     char text[1024];
@@ -94,7 +75,7 @@ int CountWords(PDDoc doc, int page) {
 
 void ShowImports(void*) {
     std::string text = "imports";
-    for (const Import& table : kImports) {
+    for (const TableImport& table : kTableImports) {
         text += Format(" %s=0x%X", table.name, acro::import::TableVersion(table.name));
     }
     Note(text);
@@ -292,15 +273,15 @@ ASBool HandshakePlugin(ASUns32 version, void* record) {
 ASBool SetupPlugin(ASUns32 version, void* record) {
     if (version != kHandshakeVersion || ReadAt<ASUns32>(record, 0) != kHandshakeVersion) return 0;
     acro::import::SetCore(ReadAt<ASExtension>(record, 8), ReadAt<const CoreHFT*>(record, 16));
-    for (const Import& table : kImports) {
+    for (const TableImport& table : kTableImports) {
         HFT found = nullptr;
         ASUns32 foundAt = 0;
-        for (int i = 5;
-             i >= 0 && static_cast<ASInt32>(kVersions[i]) >= static_cast<ASInt32>(table.floor);
+        for (int i = static_cast<int>(kTableVersions.size()) - 1;
+             i >= 0 && static_cast<ASInt32>(kTableVersions[i]) >= static_cast<ASInt32>(table.floor);
              --i) {
-            found = ASExtensionMgrGetHFT(ASAtomFromString(table.name), kVersions[i]);
+            found = ASExtensionMgrGetHFT(ASAtomFromString(table.name), kTableVersions[i]);
             if (found != nullptr) {
-                foundAt = kVersions[i];
+                foundAt = kTableVersions[i];
                 break;
             }
         }

@@ -69,4 +69,15 @@ qbfixtures::Page PageWithLines(const std::vector<std::string>& lines) {
     return page;
 }
 
+qbfixtures::Page PageOfWords(int count) {
+    qbfixtures::Page page;
+    page.width = page.height = 2000;
+    for (int line = 0; line * 128 < count; ++line) {
+        std::string text;
+        for (int i = 0; i < 128 && line * 128 + i < count; ++i) text += i ? " ab" : "ab";
+        page.texts.push_back({text, 10, 1990.0 - line * 6, 3});
+    }
+    return page;
+}
+
 }  // namespace qbtest

@@ -49,5 +49,17 @@ class HostTest : public ::testing::Test {
 };
 
 qbfixtures::Page PageWithLines(const std::vector<std::string>& lines);
+// A 2000 x 2000 page of `count` words "ab", 128 to a line: for filling the word tables.
+qbfixtures::Page PageOfWords(int count);
+
+// The handshake versions a host may offer and whether a plug-in that takes 0x20000 and newer
+// (the product and the test plug-in) loads: it answers the smaller of the offered version and its
+// own, and its set-up refuses anything older.
+struct HandshakeCase {
+    ASUns32 offered;
+    bool loads;
+};
+inline constexpr HandshakeCase kHandshakeCases[] = {
+    {0x20000, true}, {0x30000, true}, {0x10000, false}};
 
 }  // namespace qbtest
