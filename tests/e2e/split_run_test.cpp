@@ -1,6 +1,5 @@
-// A split of a generated batch through `qbviewer --headless --process`, in a HOME of its own:
-// the plug-in registers itself, loads the parameter file, splits, reports, and the exit status
-// tells the outcome.
+// Runs through `qbviewer --headless --process` that take more than one run of the viewer, in a
+// HOME of its own; the runs of one viewer each are cases kept as data (case_runs_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +7,6 @@
 
 #include "file_bytes.h"
 #include "fixture_pdf.h"
-#include "qbhost/pd/document.h"
 #include "scratch_dir.h"
 #include "viewer_command.h"
 
@@ -18,35 +16,6 @@ using e2e::ViewerRun;
 
 ViewerRun Qbviewer(const qbtest::ScratchDir& home, const std::string& arguments) {
     return e2e::RunViewer(home, arguments);
-}
-
-TEST(SplitRun, ABatchOfStatementsBecomesOneFilePerStatementWithItsReport) {
-    qbtest::ScratchDir home;
-    qbfixtures::writePdf(qbfixtures::batch(12), home / "statements.pdf");
-    qbtest::WriteFileBytes(home / "split.qbrk",
-                           "FINDSTRING;STATEMENT \r\nPREFIXFILENAME;st_ \r\nOUTPUTDIR;" +
-                               home / "out" + " \r\nREPORTOPTIONSCURRENT;1 \r\n");
-    const ViewerRun run = Qbviewer(home, "--headless --process split.qbrk --source statements.pdf");
-    ASSERT_EQ(run.status, 0) << run.output;
-    for (int n = 1; n <= 6; ++n) {
-        auto doc = qbhost::pd::Document::open(home / ("out/st_" + std::to_string(n) + ".pdf"));
-        ASSERT_TRUE(doc.ok()) << n << "\n" << run.output;
-        EXPECT_EQ((*doc)->pageCount(), 2);
-    }
-    const std::string report = qbtest::ReadFileBytes(home / "statements.pdf_report.txt");
-    EXPECT_NE(report.find("\t6 PDF file(s)\r\n"), std::string::npos) << report;
-    EXPECT_NE(run.output.find("alert: Done! - 6 PDF file(s) output"), std::string::npos)
-        << run.output;
-}
-
-TEST(SplitRun, NoMatchExitsWithOneAndAMissingParameterFileIsAUsageError) {
-    qbtest::ScratchDir home;
-    qbfixtures::writePdf(qbfixtures::batch(2), home / "statements.pdf");
-    qbtest::WriteFileBytes(home / "split.qbrk",
-                           "FINDSTRING;NOWHERE \r\nOUTPUTDIR;" + home / "out" + " \r\n");
-    EXPECT_EQ(Qbviewer(home, "--headless --process split.qbrk --source statements.pdf").status, 1);
-    EXPECT_EQ(Qbviewer(home, "--headless --process missing.qbrk --source statements.pdf").status,
-              3);
 }
 
 int CountFiles(const std::string& folder) {
@@ -93,17 +62,6 @@ TEST(SplitRun, DefaultsStartFromTheFirstStartSettingsAndLeaveTheSavedOnesAlone) 
 
     ASSERT_EQ(Qbviewer(home, "--headless --process saved.qbrk" + arguments).status, 0);
     EXPECT_EQ(CountFiles(home / "saved"), 3);
-}
-
-TEST(SplitRun, ThePositionsPassWritesTheWordsOfThePage) {
-    qbtest::ScratchDir home;
-    qbfixtures::writePdf(qbfixtures::batch(2), home / "statements.pdf");
-    const ViewerRun run = Qbviewer(home, "--headless --positions --page 1 statements.pdf");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("open: " + home / "page_positions.txt"), std::string::npos)
-        << run.output;
-    const std::string positions = qbtest::ReadFileBytes(home / "page_positions.txt");
-    EXPECT_NE(positions.find("STATEMENT           \t50 \t750\r\n"), std::string::npos) << positions;
 }
 
 }  // namespace
