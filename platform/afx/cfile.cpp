@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 
+#include "win/path_parts.h"
+
 namespace {
 
 std::map<std::string, int>& InjectedErrors() {
@@ -17,9 +19,7 @@ std::map<std::string, int>& InjectedErrors() {
 }
 
 bool FolderOfPathExists(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folder = win::paths::FolderOf(path);
     struct stat info {};
     return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

@@ -9,6 +9,7 @@
 #include "afx/exception.h"
 #include "afx/file_dialog_window.h"
 #include "win/message_box.h"
+#include "win/path_parts.h"
 
 namespace {
 
@@ -22,16 +23,10 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Checks and completes a chosen path; answers false when the dialog would not take it.
 bool AcceptChosenPath(OPENFILENAMEA* ofn, std::string path) {
     if (path.empty()) return false;
-    const auto nameStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    const std::size_t nameStart = path.size() - win::paths::NameOf(path).size();
     if (nameStart >= path.size()) return false;  // a folder, not a file
     if (ofn->lpstrDefExt && *ofn->lpstrDefExt && path.find('.', nameStart) == std::string::npos) {
         path += '.';
@@ -41,7 +36,8 @@ bool AcceptChosenPath(OPENFILENAMEA* ofn, std::string path) {
         std::fprintf(stderr, "file dialog: \"%s\" does not exist\n", path.c_str());
         return false;
     }
-    if ((ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !IsFolder(FolderOf(path))) {
+    if ((ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) &&
+        !IsFolder(win::paths::FolderOf(path))) {
         std::fprintf(stderr, "file dialog: the folder of \"%s\" does not exist\n", path.c_str());
         return false;
     }
@@ -59,7 +55,7 @@ bool AcceptChosenPath(OPENFILENAMEA* ofn, std::string path) {
     const auto dot = name.rfind('.');
     ofn->nFileExtension = dot == std::string::npos ? 0 : static_cast<WORD>(nameStart + dot + 1);
     if (!(ofn->Flags & OFN_NOCHANGEDIR)) {
-        if (chdir(FolderOf(path).c_str()) != 0) std::perror("file dialog: chdir");
+        if (chdir(win::paths::FolderOf(path).c_str()) != 0) std::perror("file dialog: chdir");
     }
     return true;
 }

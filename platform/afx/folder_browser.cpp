@@ -14,6 +14,7 @@
 #include "afx/window_host.h"
 #include "afx/window_styles.h"
 #include "win/message_box.h"
+#include "win/path_parts.h"
 
 struct ITEMIDLIST {
     std::string path;
@@ -67,9 +68,8 @@ bool IsFolder(const std::string& path) {
 
 std::string NearestExistingFolder(std::string path) {
     while (!path.empty() && !IsFolder(path)) {
-        const auto slash = path.rfind('/');
-        if (slash == std::string::npos) return {};
-        path = slash == 0 ? "/" : path.substr(0, slash);
+        if (path.find('/') == std::string::npos) return {};
+        path = win::paths::FolderOf(path);
     }
     return path;
 }
@@ -233,9 +233,7 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
             if (!path.empty()) {
                 result = new ITEMIDLIST{path};
                 if (bi->pszDisplayName) {
-                    const auto slash = path.rfind('/');
-                    const std::string name =
-                        slash == std::string::npos || path == "/" ? path : path.substr(slash + 1);
+                    const std::string name = path == "/" ? path : win::paths::NameOf(path);
                     CopyTextToBuffer(name, bi->pszDisplayName, MAX_PATH);
                 }
             }

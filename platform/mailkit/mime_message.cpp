@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string_view>
 
@@ -319,8 +320,7 @@ Attachment ReadAttachmentFile(const std::string& path) {
         bytes.append(buffer, static_cast<std::size_t>(count));
     }
     close(fd);
-    std::size_t slash = path.find_last_of('/');
-    return Attachment{slash == std::string::npos ? path : path.substr(slash + 1), std::move(bytes)};
+    return Attachment{std::filesystem::path(path).filename(), std::move(bytes)};
 }
 
 }  // namespace qb::mail

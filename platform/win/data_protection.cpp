@@ -44,8 +44,7 @@ std::optional<UserKey> LoadKey(bool create) {
     UserKey key{};
     if (ReadKey(path, key)) return key;
     if (!create) return std::nullopt;
-    const auto slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) win::folders::EnsureFolder(path.substr(0, slash), 0700);
+    win::folders::EnsureFolderOf(path, 0700);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return ReadKey(path, key) ? std::optional<UserKey>(key) : std::nullopt;
     randombytes_buf(key.data(), key.size());

@@ -112,8 +112,7 @@ Store LoadStore() {
 
 LONG SaveStore(const Store& store) {
     const std::string path = win::registry::StorePath();
-    const auto slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) win::folders::EnsureFolder(path.substr(0, slash), 0700);
+    win::folders::EnsureFolderOf(path, 0700);
     std::ostringstream text;
     for (const auto& [unused, key] : store) {
         text << '[' << key.path << "]\n";

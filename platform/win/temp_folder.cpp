@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "win/path_parts.h"
 #include "win/user_folders.h"
 
 namespace win::folders {
@@ -29,12 +30,9 @@ std::string WithSeparator(std::string folder) {
 
 bool EnsurePrivateFolder(const std::string& path) {
     if (path.empty()) return false;
-    const auto slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) {
-        struct stat parent {};
-        const std::string up = path.substr(0, slash);
-        if (stat(up.c_str(), &parent) != 0 && !EnsurePrivateFolder(up)) return false;
-    }
+    struct stat parent {};
+    const std::string up = win::paths::FolderOf(path);
+    if (up != path && stat(up.c_str(), &parent) != 0 && !EnsurePrivateFolder(up)) return false;
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include "win/path_parts.h"
 
 namespace win::folders {
 namespace {
@@ -53,12 +56,17 @@ std::string Desktop() {
 }
 
 bool EnsureFolder(const std::string& path, unsigned mode) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    const auto slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !EnsureFolder(path.substr(0, slash), 0755))
-        return false;
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status)) return std::filesystem::is_directory(status);
+    // mkdir rather than create_directories: the last folder gets `mode` less the umask.
+    const std::string parent = win::paths::FolderOf(path);
+    if (parent != path && !EnsureFolder(parent, 0755)) return false;
     return mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
+}
+
+bool EnsureFolderOf(const std::string& path, unsigned mode) {
+    return EnsureFolder(win::paths::FolderOf(path), mode);
 }
 
 }  // namespace win::folders

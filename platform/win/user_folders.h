@@ -26,8 +26,10 @@ std::string QuirebreakConfig();
 // in the configuration folder, else the home folder's "Desktop"), whether or not it exists.
 std::string Desktop();
 
-// Creates a folder and its missing parents with the given mode; true when it exists afterwards.
+// Creates a folder (with `mode`) and its missing parents (0755); true when it exists afterwards.
 bool EnsureFolder(const std::string& path, unsigned mode);
+// EnsureFolder for the folder that the file `path` is in.
+bool EnsureFolderOf(const std::string& path, unsigned mode);
 
 }  // namespace win::folders
 

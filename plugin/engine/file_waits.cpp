@@ -18,6 +18,7 @@
 #include "engine/text_util.h"
 #include "engine/viewer_helpers.h"
 #include "win/file_system.h"
+#include "win/path_parts.h"
 #include "win/write_access.h"
 
 namespace {
@@ -52,9 +53,7 @@ bool OpenForWriting(const char* path, CFileException& error) {
         file.Close();
         return true;
     }
-    const std::string target = path;
-    const auto slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash ? slash : 1);
+    const std::string folder = win::paths::FolderOf(path);
     const bool folderExists = IsFolder(folder);
     if (folderExists && HasDirectoryWriteAccess(folder.c_str())) return true;
     error.m_cause = folderExists ? CFileException::accessDenied : CFileException::badPath;

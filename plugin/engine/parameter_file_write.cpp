@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "win/path_parts.h"
+
 namespace {
 
 constexpr mode_t kNewFileMode = 0600;
@@ -35,12 +37,6 @@ std::string ResolvedPath(const std::string& path) {
     return target;
 }
 
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return path.substr(0, slash ? slash : 1);
-}
-
 enum class Replaced { Done, Failed, NotPossible };
 
 // The new bytes in a temporary file beside `target`, with the old file's mode and owner (or
@@ -48,7 +44,7 @@ enum class Replaced { Done, Failed, NotPossible };
 // that takes no new files, an owner that cannot be given); nothing is left behind then.
 Replaced ReplaceByRename(const std::string& target, const std::string& content,
                          const struct stat* old) {
-    std::string temp = FolderOf(target) + "/.qbparams-XXXXXX";
+    std::string temp = win::paths::FolderOf(target) + "/.qbparams-XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) return Replaced::NotPossible;
     const bool owned = !old || fchown(fd, old->st_uid, old->st_gid) == 0;

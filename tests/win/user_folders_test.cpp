@@ -2,6 +2,7 @@
 #include "win/user_folders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "file_bytes.h"
 #include "scratch_dir.h"
 #include "win/file_system.h"
+#include "win/path_parts.h"
 
 namespace {
 
@@ -41,3 +43,38 @@ TEST(UserFolders, TheDesktopIsTheFolderOfTheUserDirsFileElseDesktopInTheHomeFold
 }
 
 }  // namespace
+
+TEST(PathParts, TheFolderAndTheNameOfAPath) {
+    const struct {
+        const char* path;
+        const char* folder;
+        const char* name;
+    } cases[] = {{"a/b", "a", "b"},    {"/a/b.pdf", "/a", "b.pdf"},
+                 {"/b", "/", "b"},     {"b", ".", "b"},
+                 {"a/", "a", ""},      {"/", "/", ""},
+                 {"a/b/c", "a/b", "c"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(win::paths::FolderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(win::paths::NameOf(c.path), c.name) << c.path;
+    }
+}
+
+// The last folder gets the mode asked for, its missing parents 0755 (less the umask); a file in
+// the way is no folder.
+TEST(UserFolders, EnsureFolderMakesTheMissingParentsAndRefusesAFile) {
+    qbtest::ScratchDir dir;
+    const std::string leaf = dir / "one/two/three";
+    ASSERT_TRUE(win::folders::EnsureFolder(leaf, 0700));
+    struct stat info {};
+    ASSERT_EQ(stat(leaf.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat((dir / "one").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0700, 0700u);
+    EXPECT_TRUE(win::folders::EnsureFolder(leaf, 0700)) << "an existing folder";
+
+    qbtest::WriteFileBytes(dir / "file", "x");
+    EXPECT_FALSE(win::folders::EnsureFolder(dir / "file", 0700));
+    EXPECT_FALSE(win::folders::EnsureFolder(dir / "file/below", 0700));
+    EXPECT_TRUE(win::folders::EnsureFolderOf(dir / "four/name.txt", 0700));
+    EXPECT_TRUE(win::folders::EnsureFolderOf("name-in-the-current-folder.txt", 0700));
+}
