@@ -21,7 +21,7 @@ std::string DefaultsRun::Start(const std::string& module) {
     if (temporary.empty()) {
         return "--defaults: cannot make the private temporary folder " +
                win::folders::CacheTemporaryFolder() +
-               " (and TMPDIR names no folder of the user's own that only the user may write to)";
+               " (and TMPDIR names no folder of the user's own that only the user may enter)";
     }
     std::string pattern = temporary + "qbviewer-defaults-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {

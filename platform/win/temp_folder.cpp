@@ -12,13 +12,14 @@
 namespace win::folders {
 namespace {
 
-constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
 constexpr mode_t kOpenToOthers = S_IRWXG | S_IRWXO;
 
-bool IsOwnFolderOthersCannotWrite(const std::string& path) {
+// A folder of the user's own that no one else may read, write or enter: the files written into
+// it get the usual mode (0644), so only the folder keeps them from other users.
+bool IsPrivateFolder(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & kWritableByOthers) == 0;
+           (info.st_mode & kOpenToOthers) == 0;
 }
 
 std::string WithSeparator(std::string folder) {
@@ -45,7 +46,7 @@ std::string CacheTemporaryFolder() { return UserCache() + "/quirebreak/tmp"; }
 
 std::string PrivateTemporaryFolder() {
     const char* tmpdir = std::getenv("TMPDIR");
-    if (tmpdir && tmpdir[0] == '/' && IsOwnFolderOthersCannotWrite(tmpdir)) {
+    if (tmpdir && tmpdir[0] == '/' && IsPrivateFolder(tmpdir)) {
         return WithSeparator(tmpdir);
     }
     const std::string folder = CacheTemporaryFolder();

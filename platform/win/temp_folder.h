@@ -9,8 +9,9 @@
 namespace win::folders {
 
 // $TMPDIR when it is an absolute path to a folder that the current user owns and that no one
-// else may write to; else CacheTemporaryFolder(), made with mode 0700 when missing
-// and tightened to 0700 when it exists more open. Ends with "/". Empty when no private folder
+// else may read, write or enter (no group or other bit, as EnsurePrivateFolder requires); else
+// CacheTemporaryFolder(), made with mode 0700 when missing and tightened to 0700 when it exists
+// more open. Ends with "/". Empty when no private folder
 // can be had (the cache folder cannot be made, or something not the user's own is in its place).
 std::string PrivateTemporaryFolder();
 

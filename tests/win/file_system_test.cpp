@@ -17,16 +17,21 @@
 
 namespace {
 
-// The temporary folder is the user's own: $TMPDIR only when no one else may write to it, else
-// a 0700 folder in the user's cache folder.
+// The temporary folder is the user's own: $TMPDIR only when no one else may read, write or enter
+// it, else a 0700 folder in the user's cache folder.
 TEST(TempFolder, TmpdirWhenPrivateElseAFolderOfTheUsersOwn) {
     qbtest::ScratchDir dir;
     qbtest::ScopedEnv cache("XDG_CACHE_HOME", dir / "cache");
     const std::string own = dir / "cache/quirebreak/tmp/";
-    const std::string mine = dir / "mine", open = dir / "open", sticky = dir / "sticky";
+    const std::string mine = dir / "mine", open = dir / "open", readable = dir / "readable",
+                      enterable = dir / "enterable", sticky = dir / "sticky";
     ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
     ASSERT_EQ(chmod(open.c_str(), 0775), 0);
+    ASSERT_EQ(mkdir(readable.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(readable.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(enterable.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(enterable.c_str(), 0710), 0);
     ASSERT_EQ(mkdir(sticky.c_str(), 0700), 0);
     ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
     qbtest::WriteFileBytes(dir / "file", "x");
@@ -34,9 +39,10 @@ TEST(TempFolder, TmpdirWhenPrivateElseAFolderOfTheUsersOwn) {
         std::optional<std::string> tmpdir;
         std::string folder;
     } cases[] = {
-        {mine, mine + "/"},  {mine + "/", mine + "/"}, {open, own},         {sticky, own},
-        {"/tmp", own},       {dir / "missing", own},   {dir / "file", own}, {"relative", own},
-        {std::nullopt, own},
+        {mine, mine + "/"}, {mine + "/", mine + "/"}, {open, own},
+        {readable, own},    {enterable, own},         {sticky, own},
+        {"/tmp", own},      {dir / "missing", own},   {dir / "file", own},
+        {"relative", own},  {std::nullopt, own},
     };
     for (const auto& c : cases) {
         qbtest::ScopedEnv tmp("TMPDIR", c.tmpdir);
