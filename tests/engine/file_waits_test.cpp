@@ -2,6 +2,7 @@
 // file that another program holds.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,7 +39,9 @@ TEST_F(FileWaitTest, AFileThatOpensAtOnceEndsTheWaitAfterOnePause) {
     EXPECT_EQ(g_fileReady, 1);
 }
 
+// With a limit of minutes, only a wait that ended at its first pass is over in time.
 TEST_F(FileWaitTest, CausesThatCannotClearEndTheWaitAtOnce) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "120");
     const auto start = std::chrono::steady_clock::now();
     dlg.WaitForFileWrite((scratch_ / "missing/f.pdf").c_str());
     const std::string denied = scratch_ / "denied.pdf";
@@ -47,11 +50,14 @@ TEST_F(FileWaitTest, CausesThatCannotClearEndTheWaitAtOnce) {
     dlg.WaitForFileWrite(denied.c_str());
     dlg.WaitForFileRead(denied.c_str());
     afx::testing::ClearInjectedFileOpenErrors();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
     EXPECT_EQ(g_fileReady, 0);
 }
 
+// The holder keeps its lock until the wait has tried the file once (it sees the try close the
+// file), so the wait must go on past a failed try and end once the lock is gone.
 TEST_F(FileWaitTest, AHeldFileIsWaitedForUntilItsHolderLetsGo) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "300");
     const std::string held = scratch_ / "held.pdf";
     qbtest::WriteFileBytes(held, "x");
     int ready[2];
@@ -59,23 +65,27 @@ TEST_F(FileWaitTest, AHeldFileIsWaitedForUntilItsHolderLetsGo) {
     const pid_t holder = fork();
     if (holder == 0) {
         const int fd = open(held.c_str(), O_RDONLY);
-        flock(fd, LOCK_EX);
+        const int watch = inotify_init();
+        if (fd < 0 || flock(fd, LOCK_EX) != 0 || watch < 0 ||
+            inotify_add_watch(watch, held.c_str(), IN_CLOSE) < 0)
+            _exit(1);
         (void)write(ready[1], "1", 1);
-        usleep(400 * 1000);
+        alignas(inotify_event) char events[4096];
+        if (read(watch, events, sizeof events) <= 0) _exit(1);
         _exit(0);
     }
     char byte;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     g_pStatusDlg = new CStatusDlg();
-    const auto start = std::chrono::steady_clock::now();
     dlg.WaitForFileWrite(held.c_str());
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     EXPECT_EQ(g_fileReady, 1);
     EXPECT_EQ(g_pStatusDlg->m_note.str().rfind("Please note that large source pdf's", 0), 0u);
     CloseStatusDialog();
     EXPECT_EQ(g_pStatusDlg, nullptr);
     CloseStatusDialog();
-    waitpid(holder, nullptr, 0);
+    int status = -1;
+    waitpid(holder, &status, 0);
+    EXPECT_EQ(status, 0) << "the holder saw no try while it held the lock";
     close(ready[0]);
     close(ready[1]);
 }

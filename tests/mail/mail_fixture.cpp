@@ -1,9 +1,6 @@
 #include "mail_fixture.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -36,18 +33,6 @@ const Certificate& UnknownCertificate() {
     static const Certificate cert =
         MakeSelfSignedCertificate(CertificateFolder().path(), "unknown", "IP:127.0.0.1");
     return cert;
-}
-
-int UnusedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 void MailTest::SetUp() {

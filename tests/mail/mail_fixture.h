@@ -23,9 +23,6 @@ inline constexpr const char* kPassword = "s3cret-Pa55";
 const Certificate& TrustedCertificate();
 const Certificate& UnknownCertificate();
 
-// A port on 127.0.0.1 that nothing listens on.
-int UnusedPort();
-
 // Every e-mail test starts from the stores' defaults, with EMAILLOGFILE in the scratch folder,
 // TMPDIR pointing there, QB_SENDMAIL pointing at nothing and the shell recording.
 class MailTest : public ::testing::Test {

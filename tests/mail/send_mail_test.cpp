@@ -166,11 +166,11 @@ TEST_F(SendMailTest, FailuresAreLoggedWithTheClientsText) {
         SCOPED_TRACE(c.label);
         std::filesystem::remove(logPath_);
         mailtest::SmtpTestServer* server = nullptr;
+        const mailtest::ClosedPort closed;
         if (c.mode) {
             server = &StartServer(c.mode, true, c.prefix, c.cert);
         } else {
-            g_emailSettings.EMAILSMTP =
-                ("127.0.0.1:" + std::to_string(mailtest::UnusedPort())).c_str();
+            g_emailSettings.EMAILSMTP = ("127.0.0.1:" + std::to_string(closed.port())).c_str();
             g_emailSettings.EMAILLOGIN = mailtest::kUser;
         }
         g_emailSettings.EMAILPASSWORD = c.password;

@@ -1,9 +1,6 @@
 // CkMailMan / CkEmail against a real SMTP server on 127.0.0.1: what arrives (envelope, display
 // names, RFC 2047 subject, body, attachment bytes, TLS, AUTH mechanism) and how failures read.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QJsonArray>
 #include <memory>
@@ -231,18 +228,6 @@ TEST_F(SmtpClientTest, RefusedPartsFailBeforeSending) {
     EXPECT_EQ(0, server.ReceivedCount());
 }
 
-int UnusedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 // Each failure says what failed, holds the server's reply where there is one, never the
 // password, and delivers nothing.
 TEST_F(SmtpClientTest, FailuresSayWhatFailed) {
@@ -296,7 +281,8 @@ TEST_F(SmtpClientTest, FailuresSayWhatFailed) {
         SCOPED_TRACE(c.label);
         qbtest::ScratchDir folder;
         std::unique_ptr<SmtpTestServer> server;
-        int port = UnusedPort();
+        const mailtest::ClosedPort closed;
+        int port = closed.port();
         if (c.mode) {
             SmtpServerOptions options = Options(c.mode, *c.cert);
             options.user = kUser;
@@ -315,6 +301,23 @@ TEST_F(SmtpClientTest, FailuresSayWhatFailed) {
         if (server) {
             EXPECT_EQ(0, server->ReceivedCount());
         }
+    }
+}
+
+// A server that cannot start (here: TLS without its certificate files) fails the test as soon as
+// it exits, with how it ended, instead of being waited for.
+TEST_F(SmtpClientTest, AServerThatExitsFailsAtOnce) {
+    SmtpServerOptions options;
+    options.mode = "tls";
+    options.cert = scratch_ / "none.crt";
+    options.key = scratch_ / "none.key";
+    try {
+        SmtpTestServer server(scratch_.path(), options);
+        ADD_FAILURE() << "the server started without its certificate";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("did not start: it exited with status"),
+                  std::string::npos)
+            << error.what();
     }
 }
 

@@ -1,13 +1,14 @@
 """A small SMTP server on 127.0.0.1 for the mail kit's tests (aiosmtpd).
 
   python3 smtp_server.py --dir DIR --mode plain|starttls|tls [--cert C --key K]
-                         [--user U --password P [--mechanism LOGIN|PLAIN]] [--lifetime S]
+                         [--user U --password P [--mechanism LOGIN|PLAIN]]
 
-Binds a free port, writes it to DIR/port, and for each message writes DIR/N.eml (as received),
-DIR/N.json (envelope and mail_summary's summary) and appends each AUTH mechanism used to
-DIR/auth.log. With --user the server requires AUTH; only --mechanism is offered when given.
-A recipient whose local part is "refused" is answered "550 no such user".
-Stops by itself after --lifetime seconds.
+Binds a free port and prints "port N" on stdout once it listens. For each message it writes
+DIR/N.eml (as received) and DIR/N.json (envelope and mail_summary's summary), then prints
+"message N", before it answers the client; each AUTH mechanism used is appended to DIR/auth.log.
+With --user the server requires AUTH; only --mechanism is offered when given. A recipient whose
+local part is "refused" is answered "550 no such user".
+Stops at the end of its stdin: when the test closes it, or when the test process is gone.
 """
 import argparse
 import asyncio
@@ -49,6 +50,7 @@ class Recorder:
         with open(base + ".json.tmp", "w") as out:
             json.dump(summary, out)
         os.rename(base + ".json.tmp", base + ".json")
+        print("message", self.count, flush=True)
         return "250 Message accepted"
 
 
@@ -64,7 +66,6 @@ def main():
     parser.add_argument("--user")
     parser.add_argument("--password")
     parser.add_argument("--mechanism")
-    parser.add_argument("--lifetime", type=float, default=30)
     args = parser.parse_args()
 
     context = None
@@ -98,16 +99,20 @@ def main():
         )
 
     async def serve():
-        server = await asyncio.get_running_loop().create_server(
+        loop = asyncio.get_running_loop()
+        server = await loop.create_server(
             factory, host="127.0.0.1", port=0, ssl=context if args.mode == "tls" else None)
-        port = server.sockets[0].getsockname()[1]
-        with open(os.path.join(args.dir, "port.tmp"), "w") as out:
-            out.write(str(port))
-        os.rename(os.path.join(args.dir, "port.tmp"), os.path.join(args.dir, "port"))
-        try:
-            await asyncio.wait_for(server.serve_forever(), timeout=args.lifetime)
-        except asyncio.TimeoutError:
-            pass
+        print("port", server.sockets[0].getsockname()[1], flush=True)
+        input_ended = loop.create_future()
+
+        def read_input():
+            if not os.read(sys.stdin.fileno(), 4096):
+                loop.remove_reader(sys.stdin.fileno())
+                input_ended.set_result(None)
+
+        loop.add_reader(sys.stdin.fileno(), read_input)
+        await input_ended
+        server.close()
 
     asyncio.run(serve())
 

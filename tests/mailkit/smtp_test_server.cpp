@@ -1,11 +1,15 @@
 #include "smtp_test_server.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QJsonDocument>
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 
 #include "file_bytes.h"
 
@@ -29,32 +33,36 @@ std::vector<std::string> ServerCommand(const std::string& folder,
     return argv;
 }
 
-// Polls for the file for up to the limit.
-bool WaitForFile(const std::string& path, std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!std::filesystem::exists(path)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+// The number after `word ` at the start of the line, or nullopt.
+std::optional<int> Report(const std::optional<std::string>& line, const std::string& word) {
+    if (!line || !line->starts_with(word + " ")) return std::nullopt;
+    return std::stoi(line->substr(word.size() + 1));
 }
 
 }  // namespace
 
 SmtpTestServer::SmtpTestServer(const std::string& folder, const SmtpServerOptions& options)
     : folder_(folder), process_(ServerCommand(folder, options)) {
-    if (!WaitForFile(folder_ + "/port", std::chrono::seconds(10))) {
-        throw std::runtime_error("the test SMTP server did not start");
+    const std::optional<std::string> line = process_.ReadLine();
+    const std::optional<int> port = Report(line, "port");
+    if (!port) {
+        throw std::runtime_error(
+            "the test SMTP server did not start: " +
+            (line ? "it printed \"" + *line + "\"" : "it " + process_.ExitDescription()));
     }
-    port_ = std::stoi(qbtest::ReadFileBytes(folder_ + "/port"));
+    port_ = *port;
 }
 
 QJsonObject SmtpTestServer::Message(int n) const {
-    std::string path = folder_ + "/" + std::to_string(n) + ".json";
-    if (!WaitForFile(path, std::chrono::seconds(5))) {
-        throw std::runtime_error("the test SMTP server received no message " + std::to_string(n));
+    while (reported_ < n) {
+        const std::optional<std::string> line = process_.ReadLine();
+        if (!line) {
+            throw std::runtime_error("the test SMTP server " + process_.ExitDescription() +
+                                     " before message " + std::to_string(n) + " came");
+        }
+        if (const std::optional<int> message = Report(line, "message")) reported_ = *message;
     }
-    return ReadJsonFile(path);
+    return ReadJsonFile(folder_ + "/" + std::to_string(n) + ".json");
 }
 
 int SmtpTestServer::ReceivedCount() const {
@@ -67,6 +75,22 @@ std::string SmtpTestServer::AuthLog() const {
     std::string path = folder_ + "/auth.log";
     return std::filesystem::exists(path) ? qbtest::ReadFileBytes(path) : "";
 }
+
+ClosedPort::ClosedPort() : socket_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const std::string why = std::strerror(errno);
+        if (socket_ >= 0) close(socket_);
+        throw std::runtime_error("cannot bind a port on 127.0.0.1: " + why);
+    }
+    port_ = ntohs(address.sin_port);
+}
+
+ClosedPort::~ClosedPort() { close(socket_); }
 
 Certificate MakeSelfSignedCertificate(const std::string& folder, const std::string& name,
                                       const std::string& subjectAltNames) {

@@ -1,6 +1,8 @@
 // The tests' SMTP server: smtp_server.py (aiosmtpd) on 127.0.0.1 with a port of its own choice,
-// plain, STARTTLS or implicit TLS, optionally requiring AUTH; and self-signed certificates made
-// with openssl. Every wait is bounded; the server also stops by itself after 30 seconds.
+// plain, STARTTLS or implicit TLS, optionally requiring AUTH; a port that refuses connections;
+// and self-signed certificates made with openssl. The server reports its port and each message
+// on a pipe, so every wait ends on its report or its exit (a failure at once), never on a clock;
+// only a hung server reaches the ceiling of minutes. It stops when the object ends.
 #pragma once
 
 #include <QJsonObject>
@@ -20,11 +22,13 @@ struct SmtpServerOptions {
 
 class SmtpTestServer {
   public:
-    // Starts the server with its files in `folder` and waits until it listens.
+    // Starts the server with its files in `folder` and waits until it listens; throws
+    // std::runtime_error when it exits first.
     SmtpTestServer(const std::string& folder, const SmtpServerOptions& options);
 
     int port() const { return port_; }
-    // The summary of the n-th message received (1-based), waiting up to five seconds for it.
+    // The summary of the n-th message received (1-based), waiting for the server to report it;
+    // throws std::runtime_error when the server exits first.
     QJsonObject Message(int n) const;
     // Messages received so far.
     int ReceivedCount() const;
@@ -33,7 +37,24 @@ class SmtpTestServer {
 
   private:
     std::string folder_;
-    ChildProcess process_;
+    mutable ChildProcess process_;
+    mutable int reported_ = 0;  // the messages the server has reported so far
+    int port_ = 0;
+};
+
+// A port on 127.0.0.1 that refuses every connection while the object lives: a socket bound to it
+// that does not listen, so no other process can take the port meanwhile.
+class ClosedPort {
+  public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    int port() const { return port_; }
+
+  private:
+    int socket_ = -1;
     int port_ = 0;
 };
 

@@ -7,11 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <utility>
 
 #include "file_bytes.h"
 #include "scratch_dir.h"
@@ -44,16 +43,45 @@ class ShellExecuteTest : public ::testing::Test {
         return program;
     }
 
-    std::string WaitForFile(const std::string& path) {
-        for (int i = 0; i < 500; ++i) {
-            struct stat info;
-            if (stat(path.c_str(), &info) == 0) return qbtest::ReadFileBytes(path);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return "<never written>";
+    // What the open programs started since the last call wrote, once every one of them has
+    // exited ("<not run>" when none wrote anything).
+    std::string OpenedOnceProgramsExit() {
+        started_.WaitForAllToExit();
+        started_ = {};
+        struct stat info;
+        if (stat((scratch_ / "opened").c_str(), &info) != 0) return "<not run>";
+        std::string opened = qbtest::ReadFileBytes(scratch_ / "opened");
+        unlink((scratch_ / "opened").c_str());
+        return opened;
     }
 
     qbtest::ScratchDir scratch_;
+
+  private:
+    // A pipe whose write end every program started meanwhile inherits and holds until it exits:
+    // its end-of-file is the signal that all of them have exited, whether they ran or not.
+    class StartedPrograms {
+      public:
+        StartedPrograms() { EXPECT_EQ(pipe(fds_), 0); }
+        ~StartedPrograms() { Close(); }
+        StartedPrograms& operator=(StartedPrograms&& other) noexcept {
+            std::swap(fds_, other.fds_);
+            return *this;
+        }
+        void WaitForAllToExit() {
+            close(std::exchange(fds_[1], -1));
+            char byte;
+            while (read(fds_[0], &byte, 1) > 0) {
+            }
+        }
+
+      private:
+        void Close() {
+            for (int& fd : fds_) close(std::exchange(fd, -1));
+        }
+        int fds_[2] = {-1, -1};
+    };
+    StartedPrograms started_;
 };
 
 TEST_F(ShellExecuteTest, RecordingKeepsEveryRequestAndOpensNothing) {
@@ -74,9 +102,7 @@ TEST_F(ShellExecuteTest, RecordingKeepsEveryRequestAndOpensNothing) {
     EXPECT_EQ(second.directory, "/tmp");
     EXPECT_EQ(second.show, 1);
     EXPECT_EQ(observed, (std::vector<std::string>{"/no/such/help.chm", "/tmp/report.txt"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    struct stat info;
-    EXPECT_NE(stat((scratch_ / "opened").c_str(), &info), 0) << "the open program ran";
+    EXPECT_EQ(OpenedOnceProgramsExit(), "<not run>");
 }
 
 TEST_F(ShellExecuteTest, OpenStartsTheProgramWithThePathAsOneArgument) {
@@ -88,20 +114,19 @@ TEST_F(ShellExecuteTest, OpenStartsTheProgramWithThePathAsOneArgument) {
     EXPECT_EQ(
         Code(ShellExecuteA(nullptr, "open", file.c_str(), nullptr, scratch_.path().c_str(), 5)),
         SE_ERR_SHELL_OK);
-    EXPECT_EQ(WaitForFile(scratch_ / "opened"), scratch_.path() + "\n" + file + "\n");
+    EXPECT_EQ(OpenedOnceProgramsExit(), scratch_.path() + "\n" + file + "\n");
     struct stat info;
     EXPECT_NE(stat((scratch_ / "x").c_str(), &info), 0);
     EXPECT_TRUE(shell::RecordedRequests().empty());
 
     // A relative name that looks like an option reaches the program as a path.
     std::ofstream(scratch_ / "--help") << "x";
-    unlink((scratch_ / "opened").c_str());
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "--help", nullptr, nullptr, 5)), SE_ERR_SHELL_OK);
     ASSERT_EQ(chdir(previous), 0);
-    EXPECT_EQ(WaitForFile(scratch_ / "opened"), scratch_.path() + "\n./--help\n");
+    EXPECT_EQ(OpenedOnceProgramsExit(), scratch_.path() + "\n./--help\n");
 }
 
 // The desktop chooses the program by name, so a link is opened as the file it names.
@@ -114,7 +139,7 @@ TEST_F(ShellExecuteTest, ALinkIsOpenedAsTheFileItNames) {
         SE_ERR_SHELL_OK);
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    EXPECT_EQ(WaitForFile(scratch_ / "opened"),
+    EXPECT_EQ(OpenedOnceProgramsExit(),
               std::string(previous) + "\n" +
                   std::filesystem::canonical(scratch_ / "help.html").string() + "\n");
 }

@@ -1,6 +1,7 @@
 // Runs the built qbviewer program for the command line's tests: in a user of its own (HOME and
 // the XDG folders inside the test's scratch folder; no TMPDIR, no XDG_RUNTIME_DIR), offscreen, with
-// the test plug-in folder, within a time limit; answers the exit status and what it printed.
+// the test plug-in folder, within a ceiling of minutes that only a hung run reaches; answers the
+// exit status and what it printed.
 #pragma once
 
 #include <string>
@@ -18,6 +19,6 @@ struct QbviewerRun {
 
 // home: the user's HOME (config in home/.config, data in home/.local/share).
 QbviewerRun RunQbviewer(const std::string& home, const std::vector<std::string>& args,
-                        int timeoutSeconds = 60);
+                        int timeoutSeconds = 600);
 
 }  // namespace qbtest
