@@ -32,8 +32,11 @@ function(qb_add_gtest)
   # of variables through test discovery.
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
     "/usr/bin/env;QT_QPA_PLATFORM=offscreen;QB_SOURCE_DIR=${PROJECT_SOURCE_DIR};QB_BINARY_DIR=${PROJECT_BINARY_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=${QB_DETECT_LEAKS}")
+  # The listing runs before the tests, on a machine as busy as theirs: a ceiling of minutes
+  # instead of the 5 s default.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 300
     TEST_PREFIX "${T_LABEL}."
     PROPERTIES LABELS ${T_LABEL}
   )
