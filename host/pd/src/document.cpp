@@ -28,6 +28,9 @@ namespace {
 
 const char kNewDocumentName[] = "new document";
 constexpr int kReadAheadWindow = 16;  // pages read ahead of the one last asked for
+// Object numbers up to this stay within reason whatever the file's size: the text engine keeps a
+// table entry (some 40 bytes) for every number up to the highest one named.
+constexpr long long kObjectNumbersAlwaysInProportion = 1000000;
 
 // The file opened for reading, or why it cannot be; keeps the messages in the user's terms.
 Result<int> openForReading(const std::string& path, FileIdentity& identity) {
@@ -74,6 +77,16 @@ std::string pageRangeText(long long first, long long last) {
                          : "pages " + std::to_string(first + 1) + "-" + std::to_string(last + 1);
 }
 
+// Whether the file names object numbers far beyond what its size can hold (one object a byte),
+// in an object or in the trailer's /Size.
+bool objectNumbersOutOfProportion(QPDF& pdf, long long fileSize) {
+    const long long limit = std::max(kObjectNumbersAlwaysInProportion, fileSize);
+    const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
+    if (!table.empty() && table.rbegin()->first.getObj() > limit) return true;
+    QPDFObjectHandle size = pdf.getTrailer().getKey("/Size");
+    return size.isInteger() && size.getIntValue() > limit;
+}
+
 // Takes out the pages a failed copy added, so that the document is as it was. The last added
 // page goes first, so that no page is moved more than the pages that stay.
 void removeAddedPages(QPDF& target, InsertPosition position, size_t pagesBefore) {
@@ -117,19 +130,29 @@ class Document::Impl {
         return text.get();
     }
 
-    Result<std::unique_ptr<TextReader>> openTextReader() const {
-        if (!modified) return TextReader::openFile(fd, displayName());
-        try {
-            QPDFWriter writer(*pdf);
-            writer.setOutputMemory();
-            writer.write();
-            const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-            auto bytes = std::make_shared<const std::string>(
-                reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-            return TextReader::openBytes(std::move(bytes), displayName());
-        } catch (const std::exception& e) {
-            return qpdfFailure("cannot read the text", e);
+    // The file itself while it is sound and unchanged; otherwise the document as qpdf writes it
+    // (written once and kept for every reader of this document): a file that qpdf had to mend
+    // reaches the text engine with qpdf's repairs, its objects renumbered from 1 and its page
+    // tree as qpdf reads it, so the engine neither rebuilds its tables nor walks a broken tree.
+    Result<std::unique_ptr<TextReader>> openTextReader() {
+        if (!modified && !mended) return TextReader::openFile(fd, displayName(), textWork);
+        if (!textBytes) {
+            try {
+                QPDFWriter writer(*pdf);
+                writer.setOutputMemory();
+                if (!modified) {  // unchanged streams go as they are
+                    writer.setCompressStreams(false);
+                    writer.setDecodeLevel(qpdf_dl_none);
+                }
+                writer.write();
+                const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+                textBytes = std::make_shared<const std::string>(
+                    reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+            } catch (const std::exception& e) {
+                return qpdfFailure("cannot read the text", e);
+            }
         }
+        return TextReader::openBytes(textBytes, displayName(), textWork);
     }
 
     // After the calling thread has read lastRead with `text`: the worker takes the reader
@@ -139,14 +162,18 @@ class Document::Impl {
         if (text->pageCount() < Document::kReadAheadMinPages) return;
         readAhead = std::make_unique<ReadAhead>(
             std::move(text),
-            [fd = fd, name = displayName()] { return TextReader::openFile(fd, name); }, lastRead,
-            kReadAheadWindow);
+            [fd = fd, bytes = textBytes, work = textWork, name = displayName()] {
+                return bytes ? TextReader::openBytes(bytes, name, work)
+                             : TextReader::openFile(fd, name, work);
+            },
+            lastRead, kReadAheadWindow);
     }
 
     void structureChanged() {
         modified = true;
         readAhead.reset();
         text.reset();
+        textBytes.reset();
         outline.reset();
     }
 
@@ -156,6 +183,11 @@ class Document::Impl {
     std::shared_ptr<QPDF> pdf;
     std::vector<std::shared_ptr<Document>> sources;  // documents whose pages were copied in
     bool modified = false;
+    // qpdf warned while reading the file's structure, or its object numbers are out of
+    // proportion to its size: the text engine reads qpdf's rewrite (textBytes) instead.
+    bool mended = false;
+    std::shared_ptr<const std::string> textBytes;
+    std::shared_ptr<TextWork> textWork = std::make_shared<TextWork>(0);
     std::unique_ptr<TextReader> text;
     std::shared_ptr<const OutlineItem> outline;
     std::shared_ptr<const OutlineNode> outlineNodes;
@@ -198,6 +230,9 @@ Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
         if (pdf.getAllPages().empty()) {
             return Error{ErrorKind::Damaged, "cannot open " + path + ": the file has no pages"};
         }
+        struct stat info {};
+        impl->mended = pdf.anyWarnings() || fstat(*fd, &info) != 0 ||
+                       objectNumbersOutOfProportion(pdf, info.st_size);
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password) {
             return Error{ErrorKind::Encrypted,
@@ -261,6 +296,8 @@ Result<std::vector<Word>> Document::words(int pageIndex) {
     impl_->startReadAhead(pageIndex);
     return words;
 }
+
+long long Document::textWork() const { return impl_->textWork->load(); }
 
 void Document::setReadAhead(bool on) {
     impl_->readAhead.reset();  // with the text reader it held: read afresh when asked

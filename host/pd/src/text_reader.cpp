@@ -29,6 +29,36 @@ std::string openFailure(const std::string& displayName, int popplerCode) {
     }
 }
 
+// A document's base stream that counts what poppler reads from it: every object stored on its
+// own and every stream is read through a sub-stream of it.
+template <class Base>
+class CountedStream : public Base {
+  public:
+    template <class... Args>
+    explicit CountedStream(std::shared_ptr<TextWork> work, Args&&... args)
+        : Base(std::forward<Args>(args)...), work_(std::move(work)) {}
+
+    Stream* makeSubStream(Goffset start, bool limited, Goffset length, Object&& dict) override {
+        work_->fetch_add(1, std::memory_order_relaxed);
+        return Base::makeSubStream(start, limited, length, std::move(dict));
+    }
+
+  private:
+    std::shared_ptr<TextWork> work_;
+};
+
+// The opened document, its object table counted as work; the error names displayName.
+Result<std::unique_ptr<PDFDoc>> openDocument(BaseStream* stream, const std::string& displayName,
+                                             TextWork& work) {
+    auto doc = std::make_unique<PDFDoc>(stream);  // takes the stream
+    work.fetch_add(doc->getXRef() ? doc->getXRef()->getNumObjects() : 0, std::memory_order_relaxed);
+    if (!doc->isOk()) {
+        return Error{ErrorKind::Damaged, openFailure(displayName, doc->getErrorCode())};
+    }
+    boundFormFields(*doc);
+    return doc;
+}
+
 // The device space of TextOutputDev (72 dpi, y down, origin at the top-left of the CropBox as
 // displayed, /Rotate applied) back to the page's default user space.
 class DeviceToUser {
@@ -150,7 +180,8 @@ class TextReader::Impl {
 TextReader::TextReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 TextReader::~TextReader() = default;
 
-Result<std::unique_ptr<TextReader>> TextReader::openFile(int fd, const std::string& displayName) {
+Result<std::unique_ptr<TextReader>> TextReader::openFile(int fd, const std::string& displayName,
+                                                         std::shared_ptr<TextWork> work) {
     ensurePopplerReady();
     const int copy = dup(fd);
     std::unique_ptr<GooFile> file = copy < 0 ? nullptr : GooFile::open(copy);
@@ -158,28 +189,24 @@ Result<std::unique_ptr<TextReader>> TextReader::openFile(int fd, const std::stri
         if (copy >= 0) close(copy);
         return Error{ErrorKind::FileUnreadable, openFailure(displayName, errOpenFile)};
     }
-    auto* stream = new FileStream(file.get(), 0, false, file->size(), Object(objNull));
-    auto doc = std::make_unique<PDFDoc>(stream);  // takes the stream, not the file
-    if (!doc->isOk()) {
-        return Error{ErrorKind::Damaged, openFailure(displayName, doc->getErrorCode())};
-    }
-    boundFormFields(*doc);
+    auto* stream =
+        new CountedStream<FileStream>(work, file.get(), 0, false, file->size(), Object(objNull));
+    Result<std::unique_ptr<PDFDoc>> doc = openDocument(stream, displayName, *work);
+    if (!doc) return doc.error();
     return std::unique_ptr<TextReader>(new TextReader(
-        std::make_unique<Impl>(std::move(file), nullptr, std::move(doc), displayName)));
+        std::make_unique<Impl>(std::move(file), nullptr, std::move(doc).value(), displayName)));
 }
 
 Result<std::unique_ptr<TextReader>> TextReader::openBytes(std::shared_ptr<const std::string> bytes,
-                                                          const std::string& displayName) {
+                                                          const std::string& displayName,
+                                                          std::shared_ptr<TextWork> work) {
     ensurePopplerReady();
-    auto* stream =
-        new MemStream(bytes->data(), 0, static_cast<Goffset>(bytes->size()), Object(objNull));
-    auto doc = std::make_unique<PDFDoc>(stream);  // takes the stream
-    if (!doc->isOk()) {
-        return Error{ErrorKind::Damaged, openFailure(displayName, doc->getErrorCode())};
-    }
-    boundFormFields(*doc);
+    auto* stream = new CountedStream<MemStream>(
+        work, bytes->data(), 0, static_cast<Goffset>(bytes->size()), Object(objNull));
+    Result<std::unique_ptr<PDFDoc>> doc = openDocument(stream, displayName, *work);
+    if (!doc) return doc.error();
     return std::unique_ptr<TextReader>(new TextReader(
-        std::make_unique<Impl>(nullptr, std::move(bytes), std::move(doc), displayName)));
+        std::make_unique<Impl>(nullptr, std::move(bytes), std::move(doc).value(), displayName)));
 }
 
 int TextReader::pageCount() const { return impl_->pageCount(); }

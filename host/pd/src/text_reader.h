@@ -5,6 +5,7 @@
 // has run on the first thread (every reader's open runs it).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,15 +14,22 @@
 
 namespace qbhost::pd {
 
+// What poppler has done for the readers that share it: every object and stream it read from the
+// document (each fetch of an object stored on its own, each stream opened) and every entry of
+// the object tables it built. It grows with the work, whatever the machine's speed.
+using TextWork = std::atomic<long long>;
+
 class TextReader {
   public:
     // Reads the open file fd (the reader keeps a duplicate of it, so it sees the same file even
-    // when the path is replaced meanwhile); errors name displayName.
-    static Result<std::unique_ptr<TextReader>> openFile(int fd, const std::string& displayName);
-    // Reads a PDF held in memory (a document changed since it was opened); the reader shares
-    // the bytes.
+    // when the path is replaced meanwhile); errors name displayName. Counts into work.
+    static Result<std::unique_ptr<TextReader>> openFile(int fd, const std::string& displayName,
+                                                        std::shared_ptr<TextWork> work);
+    // Reads a PDF held in memory (a document changed since it was opened, or mended); the reader
+    // shares the bytes.
     static Result<std::unique_ptr<TextReader>> openBytes(std::shared_ptr<const std::string> bytes,
-                                                         const std::string& displayName);
+                                                         const std::string& displayName,
+                                                         std::shared_ptr<TextWork> work);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;

@@ -103,6 +103,11 @@ class Document : public std::enable_shared_from_this<Document> {
     Status insertPages(InsertPosition position, const std::shared_ptr<Document>& source,
                        int firstPage, int count, bool keepBookmarks);
 
+    // How much the text engine has done for this document so far: the objects and streams it
+    // read and the entries of the object tables it built. It grows with the work, not with
+    // time, so tests can bound what reading a document costs.
+    long long textWork() const;
+
     // Whether a worker thread reads the words of the pages after the one last asked for
     // (documents read from their file, of kReadAheadMinPages pages or more); off reads every
     // page on the calling thread. Starts at readAheadByDefault(): on where there is more than
