@@ -36,6 +36,9 @@ QImage PageRenderer::Render(const std::string& path, int page, double scale, std
         error = "cannot render page " + std::to_string(page + 1) + " of '" + path + "'";
         return {};
     }
+    if (widgetsBounded_.emplace(path, page).second) {
+        qbhost::pd::boundWidgetFields(*document, page + 1);
+    }
     SplashColor paper = {255, 255, 255};
     SplashOutputDev output(splashModeRGB8, 4, false, paper);
     output.setFontAntialias(true);
@@ -58,6 +61,9 @@ QImage PageRenderer::Render(const std::string& path, int page, double scale, std
     return image;
 }
 
-void PageRenderer::Forget(const std::string& path) { documents_.erase(path); }
+void PageRenderer::Forget(const std::string& path) {
+    documents_.erase(path);
+    std::erase_if(widgetsBounded_, [&](const auto& bounded) { return bounded.first == path; });
+}
 
 }  // namespace qbviewer

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 class PDFDoc;
 
@@ -29,6 +31,8 @@ class PageRenderer {
     PDFDoc* Load(const std::string& path, std::string& error);
 
     std::map<std::string, std::unique_ptr<PDFDoc>> documents_;
+    std::set<std::pair<std::string, int>>
+        widgetsBounded_;  // pages whose widget fields were measured
 };
 
 }  // namespace qbviewer

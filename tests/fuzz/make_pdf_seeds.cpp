@@ -2,7 +2,8 @@
 // documents with words, rotated and cropped pages, bookmarks of every destination form, looping
 // outlines and password protection, so that fuzzing starts from every path of the reader. Each
 // one that opens without a password has a twin with its streams uncompressed, whose page
-// contents the fuzzer can change as text.
+// contents the fuzzer can change as text. The costly ones (field graphs and multiplying forms,
+// cut down to what the reader reads within its bounds) start it near the reader's budgets.
 #include <exception>
 #include <iostream>
 #include <qpdf/QPDF.hh>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "costly_pdf.h"
 #include "fixture_pdf.h"
 
 namespace {
@@ -112,6 +114,9 @@ int main(int argc, char** argv) {
             if (fixture.protection != Protection::UserPassword)
                 WriteUncompressed(path, path.substr(0, path.size() - 4) + "-plain.pdf");
         }
+        writeSharedWidgetTree(folder + "/widget-shared-tree.pdf", 26, false);
+        writeSharedWidgetTree(folder + "/widget-shared-tree-in-fields.pdf", 26, true);
+        writeCyclicFields(folder + "/cyclic-fields.pdf", 10);
     } catch (const std::exception& e) {
         std::cerr << "qb_fuzz_pdf_seeds: " << e.what() << '\n';
         return 1;

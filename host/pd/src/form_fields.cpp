@@ -3,86 +3,140 @@
 #include <Catalog.h>
 #include <Object.h>
 #include <PDFDoc.h>
+#include <Page.h>
 #include <XRef.h>
 
-#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 namespace qbhost::pd {
 namespace {
 
-// What poppler builds for the field tree under a field: one object for the field and, for every
-// kid (a reference, not one of its own ancestors), the objects under that kid once per time it is
-// listed. poppler looks inherited attributes up through every ancestor, so an object's cost is
-// its depth (1 for a top-level field). Each field is fetched once.
-class FieldTrees {
+using RefKey = std::pair<int, int>;  // object number and generation
+
+// One field or widget object as poppler's field builder sees it.
+struct FieldNode {
+    bool isDict = false;
+    bool hasParent = false;  // /Parent is a reference or a dictionary: a kid that is a field
+    bool isWidget = false;   // /Subtype /Widget
+    std::vector<Ref> kids;   // the references of /Kids, in order
+    long long lookups = 1;   // objects one inherited-attribute lookup reads (itself and its
+                             // /Parent chain)
+};
+
+// Walks a field tree as poppler builds it: every kid that is a field (one with a /Parent) and is
+// not one of the objects on the path to it is built again under each parent that lists it, so a
+// graph of fields is built once per simple path through it; a kid widget without /Parent is a
+// widget of its field. Every field built costs the objects that its inherited-attribute lookups
+// read. The walk stops as soon as the budget is spent.
+class FieldWalk {
   public:
-    explicit FieldTrees(XRef& xref) : xref_(xref) {}
+    explicit FieldWalk(XRef& xref) : xref_(xref) {}
 
-    // The cost of the tree of a top-level field; kTooDear past either bound.
-    long long cost(const Ref& field) { return measure(field, 0).cost(0); }
-
-    static constexpr long long kTooDear = kMaxFormFieldCost + 1;
+    // The cost of the tree under field, or nullopt once it passes budget.
+    std::optional<long long> cost(const Ref& field, long long budget) {
+        spent_ = 0;
+        budget_ = budget;
+        std::unordered_set<int> path;  // poppler starts a top-level field with an empty path
+        if (!walk(field, path)) return std::nullopt;
+        return spent_;
+    }
 
   private:
-    struct Tree {
-        long long objects = 0;
-        long long levelSum = 0;  // the objects' depths counted from the tree's root as 1
-        int levels = 0;
-        long long cost(int depth) const {
-            if (depth + levels - 1 > kMaxFormFieldDepth) return kTooDear;
-            return std::min(kTooDear, objects * depth + levelSum);
-        }
-    };
-    static constexpr Tree kTooDearTree{kTooDear, kTooDear, 1};
+    bool charge(long long amount) {
+        spent_ += amount;
+        return spent_ <= budget_;
+    }
 
-    Tree measure(const Ref& field, int depth) {
-        if (depth > kMaxFormFieldDepth) return kTooDearTree;
-        // The same number with another generation is another object (or none at all).
-        const auto key = std::make_pair(field.num, field.gen);
-        if (auto known = trees_.find(key); known != trees_.end()) return known->second;
-        if (!ancestors_.insert(field.num).second) return {};  // a loop: poppler stops there too
-        Tree tree{1, 1, 1};
-        const Object dict = xref_.fetch(field);
-        const Object kids = dict.isDict() ? dict.dictLookup("Kids") : Object(objNull);
-        for (int i = 0; kids.isArray() && i < kids.arrayGetLength(); ++i) {
-            const Object& kid = kids.arrayGetNF(i);
-            if (!kid.isRef()) continue;
-            const Tree below = measure(kid.getRef(), depth + 1);
-            tree.objects = std::min(kTooDear, tree.objects + below.objects);
-            tree.levelSum = std::min(kTooDear, tree.levelSum + below.levelSum + below.objects);
-            tree.levels = std::max(tree.levels, below.levels + 1);
-            if (tree.cost(depth) == kTooDear) {
-                tree = kTooDearTree;
-                break;
+    bool walk(const Ref& ref, std::unordered_set<int>& path) {
+        const FieldNode& field = node(ref);
+        if (!charge(field.lookups)) return false;
+        bool hasFieldKids = false;
+        bool hasWidgets = false;
+        for (const Ref& kidRef : field.kids) {
+            const FieldNode& kid = node(kidRef);
+            if (!charge(1)) return false;  // the kid is read at every visit
+            if (!kid.isDict || path.contains(kidRef.num)) continue;
+            if (kid.hasParent) {
+                if (hasWidgets) continue;  // a field holds either fields or widgets
+                hasFieldKids = true;
+                path.insert(kidRef.num);
+                const bool within = walk(kidRef, path);
+                path.erase(kidRef.num);
+                if (!within) return false;
+            } else if (kid.isWidget && !hasFieldKids) {
+                hasWidgets = true;
+                if (!charge(kid.lookups)) return false;
             }
         }
-        ancestors_.erase(field.num);
-        trees_.emplace(key, tree);
-        return tree;
+        return true;
+    }
+
+    const FieldNode& node(const Ref& ref) {
+        const RefKey key{ref.num, ref.gen};
+        if (auto known = nodes_.find(key); known != nodes_.end()) return known->second;
+        FieldNode field;
+        const Object dict = xref_.fetch(ref);
+        if (dict.isDict()) {
+            field.isDict = true;
+            const Object& parent = dict.dictLookupNF("Parent");
+            field.hasParent = parent.isRef() || parent.isDict();
+            field.isWidget = dict.dictLookup("Subtype").isName("Widget");
+            const Object kids = dict.dictLookup("Kids");
+            for (int i = 0; kids.isArray() && i < kids.arrayGetLength(); ++i) {
+                const Object& kid = kids.arrayGetNF(i);
+                if (kid.isRef()) field.kids.push_back(kid.getRef());
+            }
+            field.lookups = 1 + parentChainLength(dict);
+        }
+        return nodes_.emplace(key, std::move(field)).first->second;
+    }
+
+    // The objects an inherited-attribute lookup reads above dict: its /Parent chain up to the
+    // first object read before (poppler stops there), or kMaxFormFieldDepth.
+    long long parentChainLength(const Object& dict) {
+        std::set<int> seen;
+        Object current = dict.copy();
+        long long length = 0;
+        while (length < kMaxFormFieldDepth) {
+            const Object& parent = current.dictLookupNF("Parent");
+            if (parent.isRef()) {
+                if (!seen.insert(parent.getRefNum()).second) break;
+                current = parent.fetch(&xref_);
+            } else if (parent.isDict()) {
+                current = parent.copy();
+            } else {
+                break;
+            }
+            if (!current.isDict()) break;
+            ++length;
+        }
+        return length;
     }
 
     XRef& xref_;
-    std::map<std::pair<int, int>, Tree> trees_;  // by object number and generation
-    std::unordered_set<int> ancestors_;          // of the field being measured
+    std::map<RefKey, FieldNode> nodes_;
+    long long spent_ = 0;
+    long long budget_ = 0;
 };
 
-// The fields that fit within the bounds, in their order; nullopt when all of them fit.
-std::optional<Object> fieldsWithinBounds(XRef& xref, const Object& fields) {
-    FieldTrees trees(xref);
+// The fields that fit within the budget together, in their order; nullopt when all of them fit.
+std::optional<Object> fieldsWithinBudget(XRef& xref, const Object& fields) {
+    FieldWalk walk(xref);
     Object kept(new Array(&xref));
-    long long total = 0;
+    long long left = kMaxFormFieldCost;
     bool leftOut = false;
     for (int i = 0; i < fields.arrayGetLength(); ++i) {
         const Object& field = fields.arrayGetNF(i);
-        const long long size = field.isRef() ? trees.cost(field.getRef()) : 1;
-        if (total + size > kMaxFormFieldCost) {
+        const std::optional<long long> cost =
+            field.isRef() ? walk.cost(field.getRef(), left) : std::optional<long long>(1);
+        if (!cost || *cost > left) {
             leftOut = true;
             continue;
         }
-        total += size;
+        left -= *cost;
         kept.arrayAdd(field.copy());
     }
     if (!leftOut) return std::nullopt;
@@ -96,16 +150,42 @@ void boundFormFields(PDFDoc& doc) {
     if (!form->isDict()) return;
 
     // In a damaged file, reading a field can make poppler rebuild the cross-reference table, after
-    // which a number may name another object than before. The first walk reads every object the
+    // which a number may name another object than before. The first walk reads the objects the
     // form would read, so that such a rebuild happens during it; the second measures the trees as
     // poppler will then build them.
     std::optional<Object> kept;
     for (int walk = 0; walk < 2; ++walk) {
         const Object fields = form->dictLookup("Fields");
         if (!fields.isArray()) return;
-        kept = fieldsWithinBounds(*doc.getXRef(), fields);
+        kept = fieldsWithinBudget(*doc.getXRef(), fields);
     }
     if (kept) form->dictSet("Fields", std::move(*kept));
+}
+
+void boundWidgetFields(PDFDoc& doc, int pageNumber) {
+    Page* page = doc.getPage(pageNumber);
+    if (!page) return;
+    XRef& xref = *doc.getXRef();
+    const Object annots = page->getAnnotsObject();
+    FieldWalk walk(xref);
+    long long left = kMaxFormFieldCost;
+    std::unordered_set<int> measured;  // a widget listed twice is built once
+    for (int i = 0; annots.isArray() && i < annots.arrayGetLength(); ++i) {
+        const Object& entry = annots.arrayGetNF(i);
+        if (!entry.isRef() || !measured.insert(entry.getRefNum()).second) continue;
+        Object widget = entry.fetch(&xref);
+        if (!widget.isDict() || !widget.dictLookup("Subtype").isName("Widget")) continue;
+        if (!widget.dictLookup("Kids").isArray()) continue;  // a field of one widget costs little
+        const std::optional<long long> cost = walk.cost(entry.getRef(), left);
+        if (cost && *cost <= left) {
+            left -= *cost;
+            continue;
+        }
+        // Past the budget: the widget stays, drawn from its own appearance, without the fields
+        // under it.
+        widget.dictRemove("Kids");
+        xref.setModifiedObject(&widget, entry.getRef());
+    }
 }
 
 }  // namespace qbhost::pd

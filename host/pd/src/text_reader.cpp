@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include "qbhost/pd/form_fields.h"
 #include "qbhost/pd/poppler_setup.h"
@@ -145,6 +146,7 @@ class TextReader::Impl {
     int pageCount() const { return doc_->getNumPages(); }
 
     Result<std::vector<Word>> words(int pageIndex) {
+        if (widgetsBounded_.insert(pageIndex).second) boundWidgetFields(*doc_, pageIndex + 1);
         Page* page = doc_->getPage(pageIndex + 1);
         if (!page) {
             return Error{ErrorKind::Damaged, displayName_ + ": page " +
@@ -175,6 +177,7 @@ class TextReader::Impl {
     std::shared_ptr<const std::string> bytes_;
     std::unique_ptr<PDFDoc> doc_;
     std::string displayName_;
+    std::set<int> widgetsBounded_;  // pages whose widget fields were measured
 };
 
 TextReader::TextReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

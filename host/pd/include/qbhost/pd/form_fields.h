@@ -1,24 +1,34 @@
-// Keeps poppler's form reader within bounds. poppler builds one field object for every path
-// through the document's field tree, so a tree that lists the same kid under several parents
-// costs it exponential time and memory (26 levels of two shared kids: 2^26 objects, for ever).
-// Every poppler document the host opens goes through it before its first page is displayed
-// (displaying a page builds the form): the text reader's and the viewer's page renderer's.
+// Keeps poppler's form reader within bounds. poppler builds one field object for every simple
+// path through a field tree or graph, so a tree that lists the same kid under several parents
+// costs it exponential time and memory (26 levels of two shared kids: 2^26 objects, for ever),
+// and so does a graph whose fields list each other. It builds the trees of the form's /Fields
+// once per document, and the tree under every widget annotation of a page that the form does not
+// hold when the page's annotations are first read. Every poppler document the host opens goes
+// through boundFormFields before its first page is displayed, and every page through
+// boundWidgetFields before it is first displayed: the text reader's and the viewer's renderer's.
 #pragma once
 
 class PDFDoc;
 
 namespace qbhost::pd {
 
-// What poppler may spend on a document's whole form: the field and widget objects it builds,
-// each counted as often as its depth (it looks inherited attributes up through every ancestor).
-// About half a second of poppler's time; a form of 10,000 fields three levels deep stays within.
-inline constexpr long long kMaxFormFieldCost = 50000;
-// Deeper field trees than this are not built either (poppler recurses once per level).
+// What poppler may spend on a document's form, and again on the fields under one page's widget
+// annotations: the objects it reads while building them, counted as it walks (every kid at every
+// visit, and for every field and widget built its /Parent chain, which its inherited-attribute
+// lookups read). Some 0.1 s of the release build's time and about ten times that in the
+// sanitizer build that fuzzes; a form of 2,000 fields two levels deep stays within.
+inline constexpr long long kMaxFormFieldCost = 10000;
+// /Parent chains are counted up to this many levels.
 inline constexpr int kMaxFormFieldDepth = 256;
 
 // Leaves out of poppler's view of the form (the catalog's /AcroForm /Fields) every top-level
-// field whose tree would take poppler past the bounds above; the other fields stay, in their
+// field whose tree would take poppler past the budget above; the other fields stay, in their
 // order. The page's widget annotations are still drawn from their own appearance streams.
 void boundFormFields(PDFDoc& doc);
+
+// For page pageNumber (from 1) before poppler first reads its annotations: every widget
+// annotation whose field tree (/Kids) would take poppler past the budget, counted over the
+// page's widgets together, loses its /Kids in poppler's view; the widget itself is still drawn.
+void boundWidgetFields(PDFDoc& doc, int pageNumber);
 
 }  // namespace qbhost::pd
