@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
         writeSharedWidgetTree(folder + "/widget-shared-tree.pdf", 26, false);
         writeSharedWidgetTree(folder + "/widget-shared-tree-in-fields.pdf", 26, true);
         writeCyclicFields(folder + "/cyclic-fields.pdf", 10);
+        writeMultiplyingForms(folder + "/multiplying-forms.pdf", 21);
     } catch (const std::exception& e) {
         std::cerr << "qb_fuzz_pdf_seeds: " << e.what() << '\n';
         return 1;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <set>
 
+#include "content_budget.h"
 #include "qbhost/pd/form_fields.h"
 #include "qbhost/pd/poppler_setup.h"
 
@@ -151,6 +152,15 @@ class TextReader::Impl {
         if (!page) {
             return Error{ErrorKind::Damaged, displayName_ + ": page " +
                                                  std::to_string(pageIndex + 1) + " cannot be read"};
+        }
+        const ContentCost cost = measurePageContent(*doc_, pageIndex + 1);
+        if (!cost.withinBudget()) {
+            const std::string beyond = cost.glyphs > kMaxPageGlyphs
+                                           ? std::to_string(kMaxPageGlyphs) + " glyphs"
+                                           : std::to_string(kMaxPageOperators) + " operators";
+            return Error{ErrorKind::Damaged,
+                         displayName_ + ": the text of page " + std::to_string(pageIndex + 1) +
+                             " is not read: its content expands beyond " + beyond};
         }
         // A device per page: its words are freed right after use, while they are still in the
         // cache, rather than when the next page starts.

@@ -47,3 +47,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Forms that draw the one below twice, 21 levels deep: 2^20 glyphs on the page. The page reads
+// as unreadable with a message that names the file and the page, again when asked again, and
+// the work stays bounded; ten levels (512 glyphs) read as ever.
+TEST(CostlyContent, APageThatMultipliesItsTextIsNotReadAndTheMessageNamesIt) {
+    qbtest::ScratchDir dir;
+    qbfixtures::writeMultiplyingForms(dir / "ten.pdf", 10);
+    auto readable = qbtest::openOrFail(dir / "ten.pdf");
+    ASSERT_TRUE(readable);
+    EXPECT_NE(qbtest::pageText(*readable, 0).find("Statement of"), std::string::npos);
+
+    const std::string path = dir / "multiplying.pdf";
+    qbfixtures::writeMultiplyingForms(path, 21);
+    auto document = qbtest::openOrFail(path);
+    ASSERT_TRUE(document);
+    document->setReadAhead(false);
+    auto words = document->words(0);
+    ASSERT_FALSE(words);
+    EXPECT_NE(words.error().message.find(path), std::string::npos) << words.error().message;
+    EXPECT_NE(words.error().message.find("page 1 "), std::string::npos) << words.error().message;
+    EXPECT_FALSE(document->words(0));
+    EXPECT_LE(document->textWork(), kMaxWork);
+}
+
+}  // namespace

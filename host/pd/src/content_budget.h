@@ -1,0 +1,29 @@
+// Measures what a page's content expands to before poppler's text device draws it: the operators
+// of its content streams and of every form XObject it draws (a form drawn by two Do operators of
+// a form that is itself drawn twice counts four times), the glyph bytes of the text-showing
+// operators, and the normal appearances of its annotations. Forms that draw each other twice at
+// every level put 2^n glyphs on one page from a few KB of file; the text device needs time and
+// memory beyond all proportion for them, so such a page is left unread instead.
+// Used by TextReader::words() before each page is displayed; reads through poppler's objects.
+#pragma once
+
+class PDFDoc;
+
+namespace qbhost::pd {
+
+// A page may show this many glyphs (bytes of text-showing operators' strings), counted with the
+// times each form is drawn: dense pages show some tens of thousands.
+inline constexpr long long kMaxPageGlyphs = 200000;
+// And run this many content operators, counted the same way: some 0.5 s of the release build.
+inline constexpr long long kMaxPageOperators = 1000000;
+
+struct ContentCost {
+    long long glyphs = 0;
+    long long operators = 0;
+    bool withinBudget() const { return glyphs <= kMaxPageGlyphs && operators <= kMaxPageOperators; }
+};
+
+// What page pageNumber (from 1) expands to; counting stops soon after a budget is passed.
+ContentCost measurePageContent(PDFDoc& doc, int pageNumber);
+
+}  // namespace qbhost::pd
