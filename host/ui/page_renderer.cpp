@@ -5,6 +5,7 @@
 #include <goo/GooString.h>
 #include <splash/SplashBitmap.h>
 
+#include "qbhost/pd/content_budget.h"
 #include "qbhost/pd/form_fields.h"
 #include "qbhost/pd/poppler_setup.h"
 
@@ -36,8 +37,16 @@ QImage PageRenderer::Render(const std::string& path, int page, double scale, std
         error = "cannot render page " + std::to_string(page + 1) + " of '" + path + "'";
         return {};
     }
-    if (widgetsBounded_.emplace(path, page).second) {
+    // Once per page, before it is first displayed.
+    auto [checked, first] = drawable_.try_emplace({path, page}, false);
+    if (first) {
         qbhost::pd::boundWidgetFields(*document, page + 1);
+        checked->second = qbhost::pd::measurePageContent(*document, page + 1).withinBudget();
+    }
+    if (!checked->second) {
+        error = "cannot render page " + std::to_string(page + 1) + " of '" + path +
+                "': its content expands beyond what the viewer draws";
+        return {};
     }
     SplashColor paper = {255, 255, 255};
     SplashOutputDev output(splashModeRGB8, 4, false, paper);
@@ -63,7 +72,7 @@ QImage PageRenderer::Render(const std::string& path, int page, double scale, std
 
 void PageRenderer::Forget(const std::string& path) {
     documents_.erase(path);
-    std::erase_if(widgetsBounded_, [&](const auto& bounded) { return bounded.first == path; });
+    std::erase_if(drawable_, [&](const auto& entry) { return entry.first.first == path; });
 }
 
 }  // namespace qbviewer

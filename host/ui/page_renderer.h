@@ -1,12 +1,12 @@
 // Renders pages of PDF files into images with poppler's Splash rasteriser, for the viewer window.
-// Each file is loaded once, its form kept within the host's bounds, and kept until Forget; a file
-// or page that cannot be rendered gives a null image and says why.
+// Each file is loaded once, its form kept within the host's bounds, and kept until Forget; a page
+// whose content expands beyond the host's budget is not drawn; a file or page that cannot be
+// rendered gives a null image and says why.
 #pragma once
 
 #include <QImage>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -31,8 +31,8 @@ class PageRenderer {
     PDFDoc* Load(const std::string& path, std::string& error);
 
     std::map<std::string, std::unique_ptr<PDFDoc>> documents_;
-    std::set<std::pair<std::string, int>>
-        widgetsBounded_;  // pages whose widget fields were measured
+    // Pages measured (widget fields bounded, content measured), and whether they are drawn.
+    std::map<std::pair<std::string, int>, bool> drawable_;
 };
 
 }  // namespace qbviewer

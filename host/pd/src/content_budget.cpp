@@ -1,4 +1,4 @@
-#include "content_budget.h"
+#include "qbhost/pd/content_budget.h"
 
 #include <Object.h>
 #include <PDFDoc.h>

@@ -12,7 +12,7 @@
 #include <limits>
 #include <set>
 
-#include "content_budget.h"
+#include "qbhost/pd/content_budget.h"
 #include "qbhost/pd/form_fields.h"
 #include "qbhost/pd/poppler_setup.h"
 

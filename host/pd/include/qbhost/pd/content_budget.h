@@ -4,7 +4,8 @@
 // operators, and the normal appearances of its annotations. Forms that draw each other twice at
 // every level put 2^n glyphs on one page from a few KB of file; the text device needs time and
 // memory beyond all proportion for them, so such a page is left unread instead.
-// Used by TextReader::words() before each page is displayed; reads through poppler's objects.
+// Used before a page is displayed by the text reader and by the viewer's page renderer; reads
+// through poppler's objects.
 #pragma once
 
 class PDFDoc;
