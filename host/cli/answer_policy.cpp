@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "afx/automation.h"
+#include "afx/controls.h"
+#include "afx/cwnd.h"
 #include "av/alerts.h"
 #include "win/message_box.h"
 #include "win/ui_automation.h"
@@ -23,11 +25,32 @@ void Print(const std::string& text) {
     std::fflush(stderr);
 }
 
+// The e-mail list's rows, one line each after a line of its column headings, the cells
+// separated by tabs: what a person would confirm.
+void PrintListRows(HWND window) {
+    CWnd* dialog = CWnd::FromHandle(window);
+    auto* list = dialog ? static_cast<CListCtrl*>(dialog->GetDlgItem(kEmailListControl)) : nullptr;
+    if (!list) return;
+    auto line = [&](auto cell) {
+        std::string text;
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            if (column) text += '\t';
+            text += OneLine(cell(column).str());
+        }
+        std::fprintf(stderr, "list: %s\n", text.c_str());
+    };
+    line([&](int column) { return list->GetColumnHeading(column); });
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        line([&](int column) { return list->GetItemText(row, column); });
+    std::fflush(stderr);
+}
+
 // Answers one modal window, then waits for the next one.
 void AnswerModalWindow(HWND window) {
     if (!g_installed) return;
     if (window == afx::automation::FindWindowByTemplate(kEmailListTemplate)) {
         Print(afx::automation::WindowCaption(window));
+        PrintListRows(window);
         afx::automation::PressButton(window, g_yes ? IDOK : IDCANCEL);
     } else {
         std::fprintf(stderr,

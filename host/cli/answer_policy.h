@@ -1,7 +1,9 @@
 // How the command line answers when nobody is there to answer: every message box and host
 // alert is printed on stderr as "alert: TEXT" and answered by the --answer policy (Yes, OK for
 // yes; No, Cancel for no; a box with only OK is dismissed with OK), and the e-mail
-// confirmation list ("Email List to Send") is answered "OK - Send" for yes and "Cancel" for no.
+// confirmation list ("Email List to Send") is printed, its column headings and then one line per
+// row as "list: " and the cells separated by tabs, and answered "OK - Send" for yes and "Cancel"
+// for no.
 // Any other modal window that opens is printed and cancelled, so that a run never waits for a
 // person.
 //
@@ -16,6 +18,7 @@
 namespace qbviewer::cli {
 
 inline constexpr UINT kEmailListTemplate = 133;
+inline constexpr int kEmailListControl = 1012;
 
 // The text with each CR, LF or CR LF shown as one space.
 std::string OneLine(const std::string& text);

@@ -68,6 +68,7 @@ bool ParseIntegerField(const std::string& text, int& value) {
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
+    if (!pDX->Covers(nIDC)) return;
     QWidget* control = FromHandle(pDX->PrepareEditCtrl(nIDC));
     if (pDX->m_bSaveAndValidate) {
         value = CString(afx::detail::ControlText(control));
@@ -77,6 +78,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
+    if (!pDX->Covers(nIDC)) return;
     QWidget* control = FromHandle(pDX->PrepareEditCtrl(nIDC));
     if (pDX->m_bSaveAndValidate) {
         int parsed = 0;
@@ -91,6 +93,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
+    if (!pDX->Covers(nIDC)) return;
     auto* box = qobject_cast<QAbstractButton*>(FromHandle(pDX->PrepareCtrl(nIDC)));
     if (!box) return;
     if (pDX->m_bSaveAndValidate) {
@@ -101,6 +104,7 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
 }
 
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
+    if (!pDX->Covers(nIDC)) return;
     QWidget* control = FromHandle(pDX->PrepareCtrl(nIDC));
     auto* combo = qobject_cast<QComboBox*>(control);
     if (pDX->m_bSaveAndValidate || !combo) {
@@ -118,6 +122,7 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
+    if (!pDX->Covers(nIDC)) return;
     if (rControl.m_hWnd) return;
     pDX->PrepareCtrl(nIDC);
     if (!rControl.SubclassDlgItem(static_cast<UINT>(nIDC), pDX->m_pDlgWnd)) {

@@ -25,8 +25,13 @@ inline constexpr const char* kIntegerPrompt = "Please enter an integer.";
 
 class CDataExchange {
   public:
-    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+    // `onlyControl` other than 0 makes an exchange of that one control: the bindings of the
+    // others are passed over.
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate, int onlyControl = 0)
+        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd), m_onlyControl(onlyControl) {}
+
+    // Whether this exchange takes the control with this id.
+    bool Covers(int nIDC) const { return m_onlyControl == 0 || m_onlyControl == nIDC; }
 
     // The control with this id; a missing control is a fault of the window class and throws
     // std::logic_error naming the id.
@@ -39,6 +44,7 @@ class CDataExchange {
     CWnd* m_pDlgWnd;
 
   private:
+    int m_onlyControl;
     HWND m_lastControl = nullptr;
 };
 

@@ -425,8 +425,14 @@ void CMainDlg::OnSelChangePageExtractMode() {
 }
 
 BOOL CMainDlg::OnCmdMsg(UINT nID, UINT nCode) {
-    if (RunInProgress() && nID != kHelpButton) return TRUE;
-    return CDialog::OnCmdMsg(nID, nCode);
+    if (!RunInProgress() || nID == kHelpButton) return CDialog::OnCmdMsg(nID, nCode);
+    // A check box or list choice that the gate drops is put back, so that the control shows
+    // what the run uses and the next run takes what the dialog shows.
+    if (nCode == BN_CLICKED || nCode == CBN_SELCHANGE) {
+        CDataExchange restore(this, FALSE, static_cast<int>(nID));
+        DoDataExchange(&restore);
+    }
+    return TRUE;
 }
 
 BOOL CMainDlg::PreTranslateMessage(MSG* pMsg) {

@@ -41,7 +41,8 @@ class CMainDlg : public CDialog {
     // The command gate: a run dispatches window messages between its steps, so the dialog's
     // buttons, check boxes and combo boxes still reach it during a run. Every command and
     // notification then is taken and dropped, so that nothing reads or writes the members, the
-    // record list or the enable states under the run; only Help (and F1) stay live.
+    // record list or the enable states under the run; a check box or list choice is put back as
+    // its member holds it. Only Help (and F1) stay live.
     BOOL OnCmdMsg(UINT nID, UINT nCode) override;
 
     // The full path of the output file for a range named `text`. The result is g_szOutPath,

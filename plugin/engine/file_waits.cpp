@@ -110,13 +110,33 @@ int WaitForFile(const char* path, FileProbe probe, const char* waitingText) {
     return g_fileReady ? 0 : cause;
 }
 
-std::string CauseText(int cause) {
+// Why the folder of `path` cannot take the file: the nearest part of the path that exists is a
+// file, or the folder does not exist.
+std::string BadPathText(const std::string& path) {
+    std::string folder = path;
+    for (auto slash = folder.find_last_of('/'); slash != std::string::npos && slash > 0;
+         slash = folder.find_last_of('/')) {
+        folder.resize(slash);
+        struct stat st {};
+        if (stat(folder.c_str(), &st) != 0) continue;
+        if (!S_ISDIR(st.st_mode)) return "'" + folder + "' is a file, not a folder";
+        break;
+    }
+    return "its folder does not exist";
+}
+
+std::string CauseText(int cause, const std::string& path) {
     switch (cause) {
-        case CFileException::badPath: return "its folder does not exist";
-        case CFileException::fileNotFound: return "the file was not found";
-        case CFileException::accessDenied: return "access is denied";
-        case CFileException::sharingViolation: return "the file is in use by another program";
-        default: return "the file cannot be opened (cause " + std::to_string(cause) + ")";
+        case CFileException::badPath:
+            return BadPathText(path);
+        case CFileException::fileNotFound:
+            return "the file was not found";
+        case CFileException::accessDenied:
+            return "access is denied";
+        case CFileException::sharingViolation:
+            return "the file is in use by another program";
+        default:
+            return "the file cannot be opened (cause " + std::to_string(cause) + ")";
     }
 }
 
@@ -156,14 +176,15 @@ int CMainDlg::SavePDDoc(PDDoc doc, const char* path) {
     ASPathName pathName = nullptr;
     ASErrorCode failed = 0;
     DURING
-        pathName = ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), path, nullptr);
-        WaitForFileWrite(path);
-        if (g_lastWriteWaitCause != 0) {
-            const std::string reason = std::string("cannot write ") + path + ": " + CauseText(g_lastWriteWaitCause);
-            ASRaise(ASRegisterErrorString(reason.c_str()));
-        }
-        PDDocSave(doc, PDSaveFull, pathName, fileSys, nullptr, nullptr);
-        PDDocClose(doc);
+    pathName = ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), path, nullptr);
+    WaitForFileWrite(path);
+    if (g_lastWriteWaitCause != 0) {
+        const std::string reason =
+            std::string("cannot write ") + path + ": " + CauseText(g_lastWriteWaitCause, path);
+        ASRaise(ASRegisterErrorString(reason.c_str()));
+    }
+    PDDocSave(doc, PDSaveFull, pathName, fileSys, nullptr, nullptr);
+    PDDocClose(doc);
     HANDLER
         failed = ERRORCODE;
         AlertHostError("Abort!! Save Error message: %s, file: '%s'", failed, path);

@@ -89,9 +89,10 @@ void CaptureName(const CMainDlg& dlg, const CapturedWord& word) {
     }
 }
 
-void TestFilenameText(const CMainDlg& dlg, const CapturedWord& word) {
-    if (g_bNameTaken != 1 || dlg.EXTRACTFILENAME.IsEmpty()) return;
-    if ((dlg.EXTRACTFILENAME == word.text && lExtractFilenameNumWords <= 1) || dlg.EXTRACTFILENAME == multiFilenameBuf)
+void TestFilenameText(const CMainDlg& dlg, const CapturedWord& word, bool wordIsFind) {
+    if (g_bNameTaken != 1 || dlg.EXTRACTFILENAME.IsEmpty() || !(g_bFindSeen || wordIsFind)) return;
+    if ((dlg.EXTRACTFILENAME == word.text && lExtractFilenameNumWords <= 1) ||
+        dlg.EXTRACTFILENAME == multiFilenameBuf)
         bFileMatch = 1;
 }
 

@@ -19,8 +19,10 @@ void CaptureLineAfterFind(const CapturedWord& word);
 // Steps B, C and D: the word after the filename text, the line being taken, the first line of the
 // next page.
 void CaptureName(const CMainDlg& dlg, const CapturedWord& word);
-// Step E: does this word complete the filename text? Sets bFileMatch.
-void TestFilenameText(const CMainDlg& dlg, const CapturedWord& word);
+// Step E: does this word complete the filename text? Sets bFileMatch. A filename text counts
+// from the scan's first find on, that find's own word included (`wordIsFind`): one that stands
+// before it names nothing.
+void TestFilenameText(const CMainDlg& dlg, const CapturedWord& word, bool wordIsFind);
 // The page change before every page; also reads which coordinate makes a line on this page
 // (h on pages rotated by 90 or 270 degrees in the view, else v).
 void CaptureNewPage();

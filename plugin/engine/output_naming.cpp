@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "dialogs/main_dlg.h"
 #include "engine/modes.h"
@@ -31,8 +32,14 @@ std::string Format(const char* format, long value) {
 struct TokenValues {
     std::string title;
     std::string nameText;  // after the filter, before the cuts
-    std::string outputDir;
 };
+
+// The folder that "[EXTRACTTEXTDIR]" named in the last call, made when its file is saved; and
+// why the last call formed no path.
+std::string g_tokenFolder;
+std::string g_namingProblem;
+
+bool IsDotName(std::string_view text) { return text == "." || text == ".."; }
 
 // Replaces the date and time tokens of one text, from the run's start in local time.
 void ReplaceDateTokens(std::string& text) {
@@ -72,13 +79,12 @@ void ReplaceTokens(CMainDlg& dlg, char (&affix)[256], const TokenValues& values)
     };
     step("[FILETITLE]", values.title);
     step("[EXTRACTTEXT]", values.nameText);
-    // The folder token is written followed by a backslash, its path form's separator: here that
-    // backslash is the separator of this platform.
-    ReplaceAll(text, "[EXTRACTTEXTDIR]\\", std::string("[EXTRACTTEXTDIR]") + win::paths::Separator());
     if (ReplaceAll(text, "[EXTRACTTEXTDIR]", values.nameText)) {
         writeBack();
-        const std::string folder = values.outputDir + win::paths::Separator() + values.nameText;
-        CreateDirectoryA(folder.c_str(), nullptr);
+        // A name text that is "." or ".." would name OUTPUTDIR itself or the folder above it.
+        g_tokenFolder = IsDotName(values.nameText)
+                            ? std::string()
+                            : dlg.OUTPUTDIR.str() + win::paths::Separator() + values.nameText;
     }
     step("[PAGESTART]", Format("%6.6ld", lStartPage + 1L));
     step("[PAGEEND]", Format("%6.6ld", lEndPage + 1L));
@@ -132,25 +138,69 @@ void FitFileName(std::string& prefix, std::string& middle, std::string& postfix,
     }
 }
 
-// The path form "<folder><sep><prefix><middle><postfix>.pdf". A path that would not fit its
-// 1023 bytes gives up characters of the middle part first, then of the prefix and the postfix,
-// so that the folder and the extension always stay whole. Then the file's own name is made to
-// fit the file system that holds its folder.
-std::string BuildPath(const CString& folder, std::string prefix, std::string middle, std::string postfix) {
-    const char separator = win::paths::Separator();
-    auto length = [&] { return folder.str().size() + 1 + prefix.size() + middle.size() + postfix.size() + 4; };
-    for (std::string* part : {&middle, &prefix, &postfix}) {
-        if (length() > kPathMax) {
-            const std::size_t excess = length() - kPathMax;
-            *part = std::string(FitUtf8(*part, part->size() > excess ? part->size() - excess : 0));
-        }
+// The folder token is written followed by a backslash, its path form's separator: here that
+// backslash is the separator of this platform.
+void UseSeparatorAfterFolderToken(char (&affix)[256]) {
+    std::string text = affix;
+    if (ReplaceAll(text, "[EXTRACTTEXTDIR]\\",
+                   std::string("[EXTRACTTEXTDIR]") + win::paths::Separator()))
+        CopyToBuffer(affix, text);
+}
+
+std::vector<std::string> Components(const std::string& text) {
+    std::vector<std::string> components(1);
+    for (char c : text) {
+        if (c == win::paths::Separator())
+            components.emplace_back();
+        else
+            components.back() += c;
     }
+    return components;
+}
+
+// The folders that prefix, middle part and postfix form, with every "." or ".." that the run's
+// texts (page text, tokens) made empty, so that no such text leads out of the output folder. A
+// "." or ".." that the user wrote as a folder of the prefix or postfix stays.
+std::string WithoutDotFolders(const std::string& stem, const std::string& typedPrefix,
+                              const std::string& typedPostfix) {
+    std::vector<std::string> folders = Components(stem);
+    const std::vector<std::string> prefixParts = Components(typedPrefix);
+    const std::vector<std::string> postfixParts = Components(typedPostfix);
+    const std::size_t count = folders.size();
+    auto typed = [&](std::size_t i) {
+        if (i + 1 < prefixParts.size()) return prefixParts[i] == folders[i];
+        const std::size_t fromEnd = count - 1 - i;  // the file's own name is 0
+        return fromEnd + 1 < postfixParts.size() && postfixParts[postfixParts.size() - 1 - fromEnd] == folders[i];
+    };
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out += win::paths::Separator();
+        if (i + 1 == count || !IsDotName(folders[i]) || typed(i)) out += folders[i];
+    }
+    return out;
+}
+
+// The path form "<folder><sep><prefix><middle><postfix>.pdf", or empty when it cannot fit its
+// 1023 bytes. The folders that prefix, middle part and postfix name always stay whole: only the
+// file's own name gives up characters (of the middle part first, then of the prefix and the
+// postfix), to fit the path's bytes and the file system that holds its folder. `fileFolder` is
+// the folder the file lies in.
+std::string BuildPath(const CString& folder, std::string prefix, std::string middle,
+                      std::string postfix, const std::string& typedPrefix,
+                      const std::string& typedPostfix, std::string& fileFolder) {
+    const char separator = win::paths::Separator();
     const std::string stem = prefix + middle + postfix;
     const auto lastSeparator = stem.rfind(separator);
-    const std::string fileFolder =
-        folder.str() + (lastSeparator == std::string::npos ? "" : separator + stem.substr(0, lastSeparator));
-    FitFileName(prefix, middle, postfix, GetMaximumComponentLength(fileFolder.c_str()));
-    return folder.str() + separator + prefix + middle + postfix + ".pdf";
+    fileFolder =
+        folder.str() +
+        (lastSeparator == std::string::npos ? "" : separator + stem.substr(0, lastSeparator));
+    constexpr std::size_t kExtension = 4;  // ".pdf"
+    if (fileFolder.size() + 1 + kExtension > kPathMax) return {};
+    const std::size_t nameMax = std::min<std::size_t>(
+        kPathMax - fileFolder.size() - 1, GetMaximumComponentLength(fileFolder.c_str()));
+    FitFileName(prefix, middle, postfix, nameMax);
+    return folder.str() + separator +
+           WithoutDotFolders(prefix + middle + postfix, typedPrefix, typedPostfix) + ".pdf";
 }
 
 }  // namespace
@@ -192,16 +242,18 @@ std::string FilterNameText(std::string_view text) {
     return out;
 }
 
-std::string WithoutDotNames(std::string text) { return text == "." || text == ".." ? std::string() : text; }
+std::string TokenFolderOfLastPath() { return g_tokenFolder; }
 
-std::string PageTextForPath(std::string_view text) { return WithoutDotNames(FilterNameText(text)); }
+std::string NamingProblemOfLastPath() { return g_namingProblem; }
 
 char* CMainDlg::AquireFilename(const char* text) {
     CopyToBuffer(g_szPrefix, PREFIXFILENAME.str());
     CopyToBuffer(g_szPostfix, POSTFIXFILENAME.str());
-    std::string nameText(FitUtf8(PageTextForPath(text ? text : ""), kNameTextMax));
-    CopyToBuffer(szOutFilenameLine, PageTextForPath(szOutFilenameLine));
+    std::string nameText(FitUtf8(FilterNameText(text ? text : ""), kNameTextMax));
+    CopyToBuffer(szOutFilenameLine, FilterNameText(szOutFilenameLine));
     g_bNameTaken = 0;
+    g_tokenFolder.clear();
+    g_namingProblem = "the filename mode names no file";
 
     const int mode = FilenameModeOf(g_szFilenameMode);
     if (mode < 0) {  // a mode text no dialog offers: no path
@@ -214,7 +266,11 @@ char* CMainDlg::AquireFilename(const char* text) {
     if (USESOURCEFILENAME) CopyToBuffer(g_szPrefix, hadSeparator ? title + "_" : title);
     if (USESOURCEFILENAMEPOST) CopyToBuffer(g_szPostfix, title);
 
-    const TokenValues values{title, nameText, OUTPUTDIR.str()};
+    UseSeparatorAfterFolderToken(g_szPrefix);
+    UseSeparatorAfterFolderToken(g_szPostfix);
+    const std::string typedPrefix = g_szPrefix;
+    const std::string typedPostfix = g_szPostfix;
+    const TokenValues values{title, nameText};
     ReplaceTokens(*this, g_szPrefix, values);
     ReplaceTokens(*this, g_szPostfix, values);
 
@@ -225,10 +281,9 @@ char* CMainDlg::AquireFilename(const char* text) {
         nameText.resize(BytesOfCharacters(nameText, keep));
     }
     CutText(nameText, TAKENCHARSFORFILENAME, UNTILWORDISFILENAME);
-    nameText = WithoutDotNames(std::move(nameText));
     std::string line = szOutFilenameLine;
     CutText(line, TAKENCHARSFORFILENAME, UNTILWORDISFILENAME);
-    CopyToBuffer(szOutFilenameLine, WithoutDotNames(std::move(line)));
+    CopyToBuffer(szOutFilenameLine, line);
 
     std::string middle = nameText;
     switch (mode) {
@@ -241,7 +296,13 @@ char* CMainDlg::AquireFilename(const char* text) {
         case e_name_rest_of_line_next_page: middle = szOutFilenameLine; break;
         default: break;
     }
-    CopyToBuffer(g_szOutPath, BuildPath(OUTPUTDIR, g_szPrefix, middle, g_szPostfix));
+    std::string fileFolder;
+    const std::string path = BuildPath(OUTPUTDIR, g_szPrefix, middle, g_szPostfix, typedPrefix,
+                                       typedPostfix, fileFolder);
+    g_namingProblem = path.empty() ? "its folder '" + fileFolder +
+                                         "' leaves no room for a file name in a path of 1023 bytes"
+                                   : std::string();
+    CopyToBuffer(g_szOutPath, path);
 
     if (mode == e_name_after_text || mode == e_name_rest_of_line || mode == e_name_rest_of_line_next_page)
         g_bNameTaken = 1;

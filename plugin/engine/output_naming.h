@@ -21,7 +21,11 @@ std::string SourceTitle(const CString& filename, bool* hadSeparator = nullptr);
 // the characters < > : " / \ | ? *.
 std::string FilterNameText(std::string_view text);
 
-// A text read from a page, made fit to stand in a path: filtered as above, and "." or ".."
-// become empty, so that no page text ever acts as a path component of its own.
-std::string PageTextForPath(std::string_view text);
-std::string WithoutDotNames(std::string text);
+// The folder that "[EXTRACTTEXTDIR]" named in the last call of AquireFilename (OUTPUTDIR, a
+// separator and the name text), or empty. The page extraction makes it when it saves the file of
+// that path, so that a path formed only for its effects makes no folder.
+std::string TokenFolderOfLastPath();
+
+// Why the last call of AquireFilename gave an empty path (a mode text that names no mode, or
+// folders too long for a path of 1023 bytes).
+std::string NamingProblemOfLastPath();

@@ -12,11 +12,13 @@
 #include "engine/file_waits.h"
 #include "engine/host_alerts.h"
 #include "engine/modes.h"
+#include "engine/output_naming.h"
 #include "engine/reports.h"
 #include "engine/run_state.h"
 #include "engine/text_util.h"
 #include "engine/viewer_helpers.h"
 #include "mail/email_settings_dlg.h"
+#include "win/file_system.h"
 #include "win/memory_status.h"
 
 namespace {
@@ -105,41 +107,53 @@ bool NameRepeatsLastRange() {
 
 short CMainDlg::ExtractPages(char* outFile, int start, int end) {
     const int first = FirstPageOfRange(start, end);
+    const std::string tokenFolder = TokenFolderOfLastPath();  // the folder the path was formed with
     g_bNameTaken = 0;
     g_bFirstWord = 1;
     if (!(CurrentAVDoc = AVAppGetActiveDoc())) return -1;
     if (!(CurrentPDDoc = AVDocGetPDDoc(CurrentAVDoc))) return -2;
     short result = 1;
 
-    const bool appending = ALWAYSAPPEND == 1 && FileExists(outFile);
+    const CopiedPages copied = PagesCopied(first, end, PDDocGetNumPages(CurrentPDDoc));
+    // A range that the naming found no path for is skipped with the reason; the run goes on.
+    const bool named = outFile[0] != '\0';
+    if (!named) {
+        char message[1536];
+        std::snprintf(message, sizeof message,
+                      "Abort!! Can't name the output file of pages %d to %d: %s", copied.first + 1,
+                      copied.last + 1, NamingProblemOfLastPath().c_str());
+        AVAlertNote(message);
+    }
+    const bool appending = named && ALWAYSAPPEND == 1 && FileExists(outFile);
     const int copyFrom = FirstPageToCopy(outFile, first, appending);
     const bool nothingNew = copyFrom > first && copyFrom > end;  // the file holds the whole range
     PDDoc newDoc = PDDocCreate();
-    bool written = !appending || TakeExistingPages(newDoc, outFile, m_bookmarks);
-    const CopiedPages copied = PagesCopied(first, end, PDDocGetNumPages(CurrentPDDoc));
+    bool written = named && (!appending || TakeExistingPages(newDoc, outFile, m_bookmarks));
 
     if (written) {
         DURING
-            UpdateProgress(this, FILENAME, first + 1, end + 1);
-            DURING
-                if (!nothingNew)
-                    PDDocInsertPages(newDoc, appending ? PDLastPage : PDBeforeFirstPage,
-                                     CurrentPDDoc, copyFrom, CopyCount(copyFrom, end),
-                                     InsertFlags(m_bookmarks), nullptr, nullptr, nullptr, nullptr);
-            HANDLER
-                AlertHostError("Extract Pages Abort!! Error message: %s", ERRORCODE);
-            END_HANDLER
+        UpdateProgress(this, FILENAME, first + 1, end + 1);
+        DURING
+        if (!nothingNew)
+            PDDocInsertPages(newDoc, appending ? PDLastPage : PDBeforeFirstPage, CurrentPDDoc,
+                             copyFrom, CopyCount(copyFrom, end), InsertFlags(m_bookmarks), nullptr,
+                             nullptr, nullptr, nullptr);
         HANDLER
-            const ASErrorCode code = ERRORCODE;
-            AlertHostError("Abort!! Extract Error message: %s, file: '%s'", code, outFile);
-            PDDocClose(newDoc);
-            ASRaise(code);
+        AlertHostError("Extract Pages Abort!! Error message: %s", ERRORCODE);
         END_HANDLER
-        // A range that removing its first pages left empty gives a document without pages (unless
-        // it is appended to pages): saving it would replace an earlier output with nothing.
-        written = CopyCount(first, end) > 0 || PDDocGetNumPages(newDoc) > 0;
+        HANDLER
+        const ASErrorCode code = ERRORCODE;
+        AlertHostError("Abort!! Extract Error message: %s, file: '%s'", code, outFile);
+        PDDocClose(newDoc);
+        ASRaise(code);
+        END_HANDLER
+        // A range that removing its first pages left empty, or that lies wholly past the source's
+        // last page, gives a document without pages (unless it is appended to pages): saving it
+        // would replace an earlier output with nothing.
+        written = copied.first <= copied.last || PDDocGetNumPages(newDoc) > 0;
     }
     if (written) {
+        if (!tokenFolder.empty()) CreateDirectoryA(tokenFolder.c_str(), nullptr);
         DURING
             SavePDDoc(newDoc, outFile);
         HANDLER

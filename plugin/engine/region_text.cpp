@@ -78,7 +78,7 @@ CString GetTextAtPosition(int hLow, int hHigh, int vLow, int vHigh, int first, i
             region += std::string(FitUtf8(g_positionWords.text[entry], 254));
     }
     // The region text goes into output names: it passes the same filter as every page text.
-    return CString(PageTextForPath(region));
+    return CString(FilterNameText(region));
 }
 
 ASBool CollectPositionWord(PDWordFinder, PDWord word, ASInt32, void*) { return AppendWord(g_positionWords, word); }

@@ -158,12 +158,13 @@ bool CreateReports(const CMainDlg& dlg) {
     const std::string find = dlg.FINDSTRING.str();
     WriteBytes(rep, Printf("\t\t\t\tQuirebreak %s Report\t\t\t%s %s\r\n\r\n", kQuirebreakVersion,
                            date, time));
-    WriteBytes(
-        rep, Printf("\tPDF Filename: %-30s\r\n\tFind: %s\r\n\r\n", filename.c_str(), find.c_str()));
+    const std::string paddedFilename = PadToCharacters(filename, 30);
+    WriteBytes(rep, Printf("\tPDF Filename: %s\r\n\tFind: %s\r\n\r\n", paddedFilename.c_str(),
+                           find.c_str()));
     WriteBytes(g_csv,
                Printf("Quirebreak %s Report,,%s,%s\r\n\r\n", kQuirebreakVersion, date, time));
-    WriteBytes(g_csv, "PDF Filename:," + CsvField(Printf("%-30s", filename.c_str())) +
-                          "\r\nFind:," + CsvField(find) + "\r\n\r\n");
+    WriteBytes(g_csv, "PDF Filename:," + CsvField(paddedFilename) + "\r\nFind:," + CsvField(find) +
+                          "\r\n\r\n");
     WriteBytes(g_csv,
                Printf("%s,%s,%s,%s\r\n", "Start Page", "End Page", "Matched", "Output File"));
     return true;
@@ -175,13 +176,16 @@ void WriteReportLines(int firstPage, int lastPage, const char* nameText, const c
         Rewind(rep, g_nWrittenRep);
         Rewind(g_csv, g_nWrittenCsv);
     }
+    // The name column is 30 characters wide, counted as characters of UTF-8, not as bytes.
+    const std::string paddedName = PadToCharacters(nameText, 30);
     if (rep)
-        g_nWrittenRep = WriteBytes(rep, Printf("Page: %-2d - %-2d\t%-30s\tOutput file:%s\r\n",
-                                               firstPage, lastPage, nameText, outputPath));
+        g_nWrittenRep =
+            WriteBytes(rep, Printf("Page: %-2d - %-2d\t%s\tOutput file:%s\r\n", firstPage, lastPage,
+                                   paddedName.c_str(), outputPath));
     if (g_csv)
-        g_nWrittenCsv = WriteBytes(g_csv, Printf("%-2d,%-2d,", firstPage, lastPage) +
-                                              CsvField(Printf("%-30s", nameText)) + "," +
-                                              CsvField(outputPath) + "\r\n");
+        g_nWrittenCsv =
+            WriteBytes(g_csv, Printf("%-2d,%-2d,", firstPage, lastPage) + CsvField(paddedName) +
+                                  "," + CsvField(outputPath) + "\r\n");
     FlushChecked(rep, g_szReportTxt, g_repFailureShown);
     FlushChecked(g_csv, g_szReportCsv, g_csvFailureShown);
 }

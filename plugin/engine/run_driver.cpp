@@ -23,7 +23,8 @@
 namespace {
 
 constexpr const char* kNoMatches =
-    "Done! and no matches we're found!,\r\nplease note: word searching is case sensitive & must contain the full "
+    "Done! and no matches we're found!,\r\nplease note: word searching is case sensitive & must "
+    "contain the full "
     "word";
 
 // FILENAME from the file of the document in view; false after the alert when there is none.
@@ -63,7 +64,8 @@ void Scan(CMainDlg& dlg, bool useCurrent) {
 void OfferTextReport(int outputs) {
     char question[256];
     std::snprintf(question, sizeof question,
-                  "Done! - %d PDF file(s) output\r\n\r\nReport files have been generated, do you want to view text "
+                  "Done! - %d PDF file(s) output\r\n\r\nReport files have been generated, do you "
+                  "want to view text "
                   "report ?",
                   outputs);
     if (!AVAlertConfirm(question)) return;
@@ -89,9 +91,6 @@ CString SourceFolderOf(const CString& filename) {
 void ProcessFile(CMainDlg* dlg, bool useCurrent) {
     ResetRunStateForProcessFile();
     dlg->AquireFilename("");
-    // The filename text is looked for only from the word after a find: a label that stands
-    // before the run's first find names nothing, so the flag this call sets is taken back.
-    g_bNameTaken = 0;
     if (!g_pStatusDlg) g_pStatusDlg = new CStatusDlg();
     if (useCurrent && !TakeSourceFromView(*dlg)) return;
     if (dlg->FILENAME.IsEmpty()) return;

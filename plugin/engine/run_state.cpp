@@ -25,6 +25,7 @@ Flag fromMatchUntil = 0;
 Flag g_bUntilPos = 0;
 Flag bMatch = 0;
 Flag bFileMatch = 0;
+Flag g_bFindSeen = 0;
 int g_nRunOffsetFirst = 0;
 int STRIPEND = 0;
 
@@ -147,7 +148,7 @@ void ResetRunStateForScan(CMainDlg* dlg, AVDoc view, PDDoc doc, int pageCount) {
     std::memset(g_findWin, 0, sizeof g_findWin);
     std::memset(g_untilWin, 0, sizeof g_untilWin);
     std::memset(g_fileWin, 0, sizeof g_fileWin);
-    g_bStop = 0;
+    g_bStop = g_bFindSeen = 0;
     lStartPage = lEndPage = -1;
     CurrentAVDoc = view;
     CurrentPDDoc = doc;

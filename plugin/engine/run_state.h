@@ -36,10 +36,11 @@ extern char g_szLastOutFile[1024];    // the output file the last range was save
 extern int g_lastOutEndPage;          // the last page of that range
 extern Flag fromMatchUntil;
 extern Flag g_bUntilPos;
-extern Flag bMatch;                   // the previous word completed the find text
-extern Flag bFileMatch;               // the previous word completed the filename text
-extern int g_nRunOffsetFirst;         // the run copy of OFFSETFIRST, taken when a scan begins
-extern int STRIPEND;                  // characters dropped from the end of a name text
+extern Flag bMatch;            // the previous word completed the find text
+extern Flag bFileMatch;        // the previous word completed the filename text
+extern Flag g_bFindSeen;       // the scan has met a find: a filename text counts from it
+extern int g_nRunOffsetFirst;  // the run copy of OFFSETFIRST, taken when a scan begins
+extern int STRIPEND;           // characters dropped from the end of a name text
 
 // ---- name texts ----
 extern char g_szBuf[256];

@@ -49,3 +49,10 @@ std::size_t BytesOfCharacters(std::string_view text, std::size_t characters) {
     }
     return text.size();
 }
+
+std::string PadToCharacters(std::string_view text, std::size_t width) {
+    std::string padded(text);
+    const std::size_t characters = CharacterCount(text);
+    if (characters < width) padded.append(width - characters, ' ');
+    return padded;
+}

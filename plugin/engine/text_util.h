@@ -25,3 +25,6 @@ bool ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 std::size_t CharacterCount(std::string_view text);
 // The byte length of the first `characters` characters of the text (all of it when fewer).
 std::size_t BytesOfCharacters(std::string_view text, std::size_t characters);
+// The text followed by spaces up to at least `width` characters, as printf's "%-Ns" pads, but
+// counting characters, not bytes; a longer text is kept whole.
+std::string PadToCharacters(std::string_view text, std::size_t width);

@@ -174,7 +174,7 @@ ASBool MatchWord(CMainDlg& dlg, PDWordFinder, PDWord word, ASInt32 page, void*) 
         const ASUns16 offset = PDWordGetCharOffset(word);
         const CapturedWord captured{wdbuf, h, v};
         if (g_bPositions && g_positionsFile) {
-            std::fprintf(g_positionsFile, "%-20s\t%-3d\t%-3d\r\n", wdbuf, h, v);
+            std::fprintf(g_positionsFile, "%s\t%-3d\t%-3d\r\n", PadToCharacters(wdbuf, 20).c_str(), h, v);
             std::fflush(g_positionsFile);
         }
 
@@ -193,28 +193,33 @@ ASBool MatchWord(CMainDlg& dlg, PDWordFinder, PDWord word, ASInt32 page, void*) 
             }
         }
         CaptureName(dlg, captured);
-        bMatch = 0;
-        bFileMatch = 0;
-        TestFilenameText(dlg, captured);
 
+        // Whether this word is a find, decided before the filename test, which reads nothing
+        // that the find's actions change.
         const bool ignoreCase = dlg.IGNORECASE != 0;
         const bool positionBranch = lAquireType == e_from_to_next_position || lAquireType == e_from_to_nextu_position ||
                                     (lAquireType == e_from_to_until_position && !g_bUntilPos);
         const bool found = TextTest(dlg.FINDSTRING, lExtractOnCharsNumWords, wdbuf, multiBuf, ignoreCase);
         const int length = static_cast<int>(std::strlen(wdbuf));
-        if (!positionBranch) {
-            const bool ignored = (lAquireType == e_from_to_until && fromMatchUntil) || lAquireType == e_from_to_until_position;
-            if (found && !ignored) {
-                CloseOpenRange(dlg, std::max(page - 1, lStartPage));
-                bMatch = 1;
-                fromMatchUntil = 1;
-                if (g_bShow) ShowMatchHighlight(dlg, offset, page);
-            }
-        } else if ((dlg.FINDSTRING.IsEmpty() || found) &&
-                   PositionTest(PositionRangeOf(dlg.MATCHPOSH), PositionRangeOf(dlg.MATCHPOSV), h,
-                                v, length)) {
+        const bool ignored = (lAquireType == e_from_to_until && fromMatchUntil) || lAquireType == e_from_to_until_position;
+        const bool isFind = positionBranch ? (dlg.FINDSTRING.IsEmpty() || found) &&
+                                                 PositionTest(PositionRangeOf(dlg.MATCHPOSH),
+                                                              PositionRangeOf(dlg.MATCHPOSV), h, v, length)
+                                           : found && !ignored;
+
+        bMatch = 0;
+        bFileMatch = 0;
+        TestFilenameText(dlg, captured, isFind);
+
+        if (isFind && !positionBranch) {
+            CloseOpenRange(dlg, std::max(page - 1, lStartPage));
+            bMatch = 1;
+            fromMatchUntil = 1;
+            if (g_bShow) ShowMatchHighlight(dlg, offset, page);
+        } else if (isFind) {
             PositionFind(dlg, wdbuf, offset, page);
         }
+        if (isFind) g_bFindSeen = 1;
 
         const bool untilFound = TextTest(dlg.EXTRACTUNTIL, lExtractUntilCharsNumWords, wdbuf, multiEndBuf, ignoreCase);
         if (lAquireType == e_from_to_until_position && untilFound && g_bUntilPos) {

@@ -177,15 +177,50 @@ TEST_F(NamingTest, FilterAndCuts) {
 }
 
 TEST_F(NamingTest, PageTextNeverChoosesTheFolder) {
+    // The folder of the token is named here and made by the save of its file.
     qbtest::ScratchDir dir;
     dlg.OUTPUTDIR = dir.path().c_str();
     dlg.PREFIXFILENAME = "[EXTRACTTEXTDIR]/";
     EXPECT_EQ(Name("Acme"), dir / "Acme/Acme.pdf");
-    EXPECT_EQ(GetFileAttributesA((dir / "Acme").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(TokenFolderOfLastPath(), dir / "Acme");
+    EXPECT_EQ(GetFileAttributesA((dir / "Acme").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(Name("../../etc"), dir / "....etc/....etc.pdf");
-    EXPECT_EQ(Name(".."), dir.path() + "//.pdf");
+    EXPECT_EQ(Name(".."), dir.path() + "//...pdf");
+    EXPECT_EQ(TokenFolderOfLastPath(), "");
     STRIPEND = 1;
-    EXPECT_EQ(Name("..x"), dir / "..x/.pdf");
+    EXPECT_EQ(Name("..x"), dir / "..x/...pdf");
+    dlg.PREFIXFILENAME = "extract_";
+    EXPECT_EQ(Name("Acme"), dir / "extract_Acm.pdf");
+    EXPECT_EQ(TokenFolderOfLastPath(), "") << "no token, no folder";
+}
+
+// "." and ".." are names like any other text; only where one would stand as a folder of its
+// own is it left out, unless the user wrote that folder into the prefix or postfix.
+TEST_F(NamingTest, DotsAreLeftOutOnlyWhereTheyWouldFormAFolder) {
+    const struct {
+        const char* prefix;
+        const char* postfix;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"x", "", ".", "/out/x..pdf"},
+        {"x", "", "..", "/out/x...pdf"},
+        {"", "", "..", "/out/...pdf"},
+        {"[EXTRACTTEXT]_", "", "..", "/out/.._...pdf"},
+        {"[EXTRACTTEXTDIR]/", "", "..", "/out//...pdf"},
+        {"[EXTRACTTEXTDIR]/", "", ".", "/out//..pdf"},
+        {"[EXTRACTTEXT]/", "", "..", "/out//...pdf"},
+        {"a/[EXTRACTTEXT]/", "", "..", "/out/a//...pdf"},
+        {"", "/y", "..", "/out//y.pdf"},
+        {"../", "", "a", "/out/../a.pdf"},
+        {"../[EXTRACTTEXT]/", "", "..", "/out/..//...pdf"},
+        {"", "/../y", "a", "/out/a/../y.pdf"},
+    };
+    for (const auto& c : cases) {
+        dlg.PREFIXFILENAME = c.prefix;
+        dlg.POSTFIXFILENAME = c.postfix;
+        EXPECT_EQ(Name(c.text), c.expected) << c.prefix << " " << c.text << " " << c.postfix;
+    }
 }
 
 TEST_F(NamingTest, ABackslashAfterTheFolderTokenIsTheSeparatorInBothPathForms) {
@@ -193,7 +228,7 @@ TEST_F(NamingTest, ABackslashAfterTheFolderTokenIsTheSeparatorInBothPathForms) {
     dlg.OUTPUTDIR = dir.path().c_str();
     dlg.PREFIXFILENAME = "[EXTRACTTEXTDIR]\\";
     EXPECT_EQ(Name("Acme"), dir / "Acme/Acme.pdf");
-    EXPECT_EQ(GetFileAttributesA((dir / "Acme").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(TokenFolderOfLastPath(), dir / "Acme");
     dlg.PREFIXFILENAME = "a\\[EXTRACTTEXT]\\";
     EXPECT_EQ(Name("Acme"), dir / "a\\Acme\\Acme.pdf")
         << "a backslash elsewhere is a character of the name here";

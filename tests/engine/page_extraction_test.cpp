@@ -9,6 +9,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "dialogs/report_options_dlg.h"
 #include "engine/file_waits.h"
@@ -206,6 +209,57 @@ TEST_F(ExtractionTest, ReportLineAndRecordNameTheSavedFileInTheRestOfLineModes) 
     EXPECT_STREQ(g_szBuf, "Acme Ltd");
 }
 
+// The folder that [EXTRACTTEXTDIR] names is made by the save of the file whose path holds it:
+// a path formed only for its effects (the matcher's after a find, the second forming after the
+// save in the rest-of-line modes) makes none.
+TEST_F(ExtractionTest, OnlyTheFolderOfTheSavedPathIsMade) {
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_rest_of_line]);
+    dlg.PREFIXFILENAME = "[EXTRACTTEXTDIR]/";
+    dlg.AquireFilename("Early");
+    std::strcpy(szOutFilenameLine, "Alice_Smith");
+    Extract("Alice", 0, 1);
+    EXPECT_TRUE(FileExists((scratch_ / "Alice/Alice_Smith.pdf").c_str()));
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path()))
+        if (entry.is_directory()) folders.push_back(entry.path().filename());
+    EXPECT_EQ(folders, std::vector<std::string>{"Alice"});
+    // A range that is not saved makes no folder either.
+    g_nRunOffsetFirst = 5;
+    std::strcpy(szOutFilenameLine, "Bob_Jones");
+    Extract("Bob", 0, 1);
+    EXPECT_FALSE(std::filesystem::exists(scratch_ / "Bob"));
+}
+
+// A path whose folders leave no room for the file's name within 1023 bytes is never cut into a
+// folder: the range is skipped with the reason, and the run goes on with the next one.
+TEST_F(ExtractionTest, FoldersTooLongForThePathFailTheRangeAndTheRunGoesOn) {
+    std::string folder = scratch_.path();  // 1016 bytes, in folders of at most 200
+    while (folder.size() < 1016) {
+        const std::size_t room = 1016 - folder.size();
+        folder += "/" + std::string(room > 202 ? 200 : room - 1, 'd');
+    }
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    dlg.OUTPUTDIR = folder.c_str();
+    dlg.PREFIXFILENAME = "[EXTRACTTEXTDIR]\\";
+    const std::size_t alerts = PromptTexts().size();
+    EXPECT_EQ(Extract("Acme", 0, 1), 1);
+    ASSERT_EQ(PromptTexts().size(), alerts + 1);
+    EXPECT_EQ(PromptTexts().back(),
+              "Abort!! Can't name the output file of pages 1 to 2: its folder '" + folder +
+                  "/Acme' leaves no room for a file name in a path of 1023 bytes");
+    EXPECT_EQ(g_nOutputFiles, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Acme"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++entries;
+    EXPECT_EQ(entries, 0u) << "nothing saved beside the folders";
+    // A prefix without the folder fits: the file's name is shortened instead.
+    dlg.PREFIXFILENAME = "x";
+    Extract("Acme", 2, 3);
+    EXPECT_EQ(g_nOutputFiles, 1);
+    EXPECT_TRUE(FileExists((folder + "/xA.pdf").c_str())) << folder.size();
+}
+
 TEST_F(ExtractionTest, ANameAtOrPastTheFileSystemsLimitIsSavedAndReportedAsShortened) {
     g_emailSettings.EMAILENABLE = 1;
     g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
@@ -248,12 +302,14 @@ TEST_F(ExtractionTest, ReportLineAndRecordShowThePagesThatWereCopied) {
 }
 
 TEST_F(ExtractionTest, ARangeThatRemovingTheFirstPagesEmptiesIsNotSaved) {
-    // A count of -3 is the host's "all pages": it must not copy the whole source either.
+    // A count of -3 is the host's "all pages": it must not copy the whole source either. A range
+    // that lies wholly past the source's last page (page-to beyond the end, the start moved past
+    // it) has no page either.
     const struct {
         int offsetFirst;
         int start;
         int end;
-    } cases[] = {{2, 0, 1}, {4, 0, 0}, {3, 2, 3}};
+    } cases[] = {{2, 0, 1}, {4, 0, 0}, {3, 2, 3}, {2, 5, 9}, {0, 6, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offsetFirst);
         qbtest::WriteFileBytes(Output("A"), "earlier output");
@@ -283,20 +339,34 @@ TEST_F(ExtractionTest, ARangeThatRemovingTheFirstPagesEmptiesIsNotSaved) {
 }
 
 TEST_F(ExtractionTest, ASaveThatFailsRaisesToTheCallerAndWritesNothing) {
+    // The alert says why: a folder that is not there, or a part of the path that is a file.
     qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "1");
-    dlg.OUTPUTDIR = (scratch_ / "missing").c_str();
-    ASErrorCode raised = 0;
-    DURING
-    Extract("A", 0, 0);
-    HANDLER
-    raised = ERRORCODE;
-    END_HANDLER
-    EXPECT_NE(raised, 0);
-    EXPECT_EQ(g_nOutputFiles, 0);
-    ASSERT_EQ(PromptTexts().size(), 1u);
-    EXPECT_EQ(PromptTexts()[0].rfind("Abort!! Save Error message: ", 0), 0u) << PromptTexts()[0];
-    EXPECT_NE(PromptTexts()[0].find("file: '" + scratch_ / "missing/extract_A.pdf'"),
-              std::string::npos);
+    qbtest::WriteFileBytes(scratch_ / "plain", "a file");
+    const struct {
+        std::string outputDir;
+        std::string reason;
+    } cases[] = {
+        {scratch_ / "missing", "its folder does not exist"},
+        {scratch_ / "plain", "'" + scratch_ / "plain" + "' is a file, not a folder"},
+        {scratch_ / "plain/sub", "'" + scratch_ / "plain" + "' is a file, not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outputDir);
+        win::automation::ClearRecordedPrompts();
+        dlg.OUTPUTDIR = c.outputDir.c_str();
+        ASErrorCode raised = 0;
+        DURING
+        Extract("A", 0, 0);
+        HANDLER
+        raised = ERRORCODE;
+        END_HANDLER
+        EXPECT_NE(raised, 0);
+        EXPECT_EQ(g_nOutputFiles, 0);
+        ASSERT_EQ(PromptTexts().size(), 1u);
+        const std::string path = c.outputDir + "/extract_A.pdf";
+        EXPECT_EQ(PromptTexts()[0], "Abort!! Save Error message: cannot write " + path + ": " +
+                                        c.reason + ", file: '" + path + "'");
+    }
 }
 
 TEST_F(ExtractionTest, LowMemoryOnALargeSourceClosesAndReopensIt) {
@@ -338,6 +408,45 @@ TEST_F(ExtractionTest, ReportsOfASmallRunAsTheGoldenFiles) {
               qbtest::ReadFileBytes(qbtest::TestDataPath("reports/small_run_report.txt")));
     EXPECT_EQ(qbtest::MaskedReport(qbtest::ReadFileBytes(g_szReportCsv), scratch_.path()),
               qbtest::ReadFileBytes(qbtest::TestDataPath("reports/small_run_report.csv")));
+}
+
+// The name column of both reports and the source line are 30 characters wide, counted in
+// characters of UTF-8: a name with accents is padded like one without.
+TEST_F(ExtractionTest, ReportColumnsArePaddedByCharacters) {
+    std::string accented30;
+    for (int i = 0; i < 30; ++i) accented30 += "\xc3\xa9";
+    const struct {
+        std::string name;
+        std::size_t spaces;
+    } cases[] = {
+        {"abc", 27},
+        {"Zo\xc3\xab M\xc3\xbcller", 20},
+        {accented30, 0},
+        {std::string(31, 'x'), 0},
+    };
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
+    dlg.FILENAME = "/in/R\xc3\xa9sum\xc3\xa9.pdf";
+    ASSERT_TRUE(FormReportPaths(dlg));
+    ASSERT_TRUE(CreateReports(dlg));
+    for (const auto& c : cases) WriteReportLines(1, 2, c.name.c_str(), "/out/x.pdf", false);
+    CloseReports();
+    const std::string text = qbtest::ReadFileBytes(g_szReportTxt);
+    const std::string csv = qbtest::ReadFileBytes(g_szReportCsv);
+    EXPECT_NE(
+        text.find("\tPDF Filename: /in/R\xc3\xa9sum\xc3\xa9.pdf" + std::string(16, ' ') + "\r\n"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(
+        csv.find("PDF Filename:,/in/R\xc3\xa9sum\xc3\xa9.pdf" + std::string(16, ' ') + "\r\n"),
+        std::string::npos)
+        << csv;
+    for (const auto& c : cases) {
+        const std::string padded = c.name + std::string(c.spaces, ' ');
+        EXPECT_NE(text.find("Page: 1  - 2 \t" + padded + "\tOutput file:/out/x.pdf\r\n"),
+                  std::string::npos)
+            << c.name;
+        EXPECT_NE(csv.find("1 ,2 ," + padded + ",/out/x.pdf\r\n"), std::string::npos) << c.name;
+    }
 }
 
 TEST_F(ExtractionTest, ReportsThatAreOffGoToTheNullDevice) {

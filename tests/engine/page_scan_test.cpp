@@ -278,7 +278,8 @@ TEST_F(ScanTest, LinesOnQuarterTurnedPagesRunAlongH) {
 }
 
 TEST_F(ScanTest, ThePositionsPassListsTheWordsOfThePageInViewInAnyMode) {
-    const std::string doc = Document({{"account: A"}, {"alpha beta"}});
+    // The word column is 20 characters wide, counted in characters of UTF-8.
+    const std::string doc = Document({{"account: A", "Zo\xc3\xab"}, {"alpha beta"}});
     for (int mode : {e_from_to_next, e_bookmarks}) {
         const std::string file = scratch_ / "page_positions.txt";
         g_positionsFile = std::fopen(file.c_str(), "wb");
@@ -301,7 +302,8 @@ TEST_F(ScanTest, ThePositionsPassListsTheWordsOfThePageInViewInAnyMode) {
                   "Word                \tHoriz\tVert\r\n----                \t-----\t----\r\n\r\n"
                   "p0                  \t72 \t700\r\n"
                   "account:            \t72 \t680\r\n"
-                  "A                   \t120\t680\r\n");
+                  "A                   \t120\t680\r\n"
+                  "Zo\xc3\xab                 \t72 \t660\r\n");
     }
 }
 

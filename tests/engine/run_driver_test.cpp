@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dialogs/report_options_dlg.h"
 #include "engine/file_waits.h"
@@ -126,6 +129,50 @@ TEST_F(RunDriverTest, AFilenameLabelBeforeTheFirstFindIsNotSeen) {
     EXPECT_TRUE(FileExists((scratch_ / "Acme.pdf").c_str()));
     EXPECT_TRUE(FileExists((scratch_ / "Bolt.pdf").c_str()));
     EXPECT_FALSE(FileExists((scratch_ / "1.pdf").c_str()));
+}
+
+// The find text that is also the filename text: every range, the first included, is named
+// from the rest of the line after it, in the plain mode and the three position modes (the until
+// mode's until text is never met, so its one range runs to the end under the first name).
+TEST_F(RunDriverTest, TheFirstRangeIsNamedFromTheLabelOfItsOwnFindLikeEveryLaterOne) {
+    qbfixtures::FixtureDocument fixture;
+    fixture.pages = {qbtest::PageWithLines({"Customer: Alice Smith"}),
+                     qbtest::PageWithLines({"Customer: Bob Jones"}),
+                     qbtest::PageWithLines({"Customer: Carol King"})};
+    const std::string invoices = WritePdf("invoices.pdf", fixture);
+    const struct {
+        int mode;
+        std::vector<std::string> outputs;
+    } cases[] = {
+        {e_from_to_next, {"Alice_Smith", "Bob_Jones", "Carol_King"}},
+        {e_from_to_next_position, {"Alice_Smith", "Bob_Jones", "Carol_King"}},
+        {e_from_to_nextu_position, {"Alice_Smith", "Bob_Jones", "Carol_King"}},
+        {e_from_to_until_position, {"Alice_Smith"}},
+    };
+    for (const auto& c : cases) {
+        const std::string out = scratch_ / ("out" + std::to_string(c.mode));
+        ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+        SCOPED_TRACE(kPageExtractModeNames[static_cast<std::size_t>(c.mode)]);
+        dlg.FILENAME = invoices.c_str();
+        dlg.OUTPUTDIR = out.c_str();
+        dlg.PAGEEXTRACT = kPageExtractModeNames[static_cast<std::size_t>(c.mode)];
+        dlg.FINDSTRING = "Customer:";
+        dlg.EXTRACTFILENAME = "Customer:";
+        dlg.MATCHPOSH = "72";
+        dlg.MATCHPOSV = "700";
+        dlg.EXTRACTUNTIL = "Total";
+        dlg.PREFIXFILENAME = "";
+        dlg.ADDBWORDS = "_";
+        std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_rest_of_line]);
+        win::automation::QueueAnswer(IDNO);
+        Process(false);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            names.push_back(entry.path().stem());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.outputs);
+        host().views().CloseAll();
+    }
 }
 
 // An output whose name comes out as the source's own, in the source's folder: the source keeps

@@ -321,6 +321,9 @@ TEST_F(MainDialogTest, CommandsDuringARunChangeNothingButHelpOpens) {
         {"1006 selection",
          [](CMainDlg&, HWND w) { automation::SelectComboItem(w, 1006, "Matched page only"); },
          false},
+        {"1048 Ignore case", [](CMainDlg&, HWND w) { automation::SetCheck(w, 1048, true); }, false},
+        {"1021 prefix token",
+         [](CMainDlg&, HWND w) { automation::SelectComboItem(w, 1021, "[PAGES]"); }, false},
         {"1 Process", press(IDOK), false},
         {"2 Cancel", press(IDCANCEL), false},
         {"Enter", key(VK_RETURN), false},
@@ -359,6 +362,13 @@ TEST_F(MainDialogTest, CommandsDuringARunChangeNothingButHelpOpens) {
         EXPECT_EQ(g_automation, 0);
         EXPECT_TRUE(Enabled(1015) && Enabled(1004) && Enabled(1022));
         EXPECT_FALSE(Enabled(1020)) << "no enable rule ran";
+        // Each choice is put back: the controls show what the run uses.
+        EXPECT_EQ(Text(1003), "Next word as filename");
+        EXPECT_EQ(Text(1006), "From match to next match");
+        EXPECT_EQ(Text(1021), "extract_");
+        EXPECT_EQ(automation::GetCheck(window(), 1018), 0);
+        EXPECT_EQ(automation::GetCheck(window(), 1035), 0);
+        EXPECT_EQ(automation::GetCheck(window(), 1048), 0);
         EXPECT_TRUE(dlg->m_emailList.HasRecords());
         EXPECT_TRUE(dlg->IsWindowVisible()) << "the dialog stays open";
         const auto& opened = win::shell::RecordedRequests();
@@ -401,6 +411,15 @@ TEST_F(MainDialogTest, AFilenameModeChosenDuringARunDoesNotRenameItsLaterOutputs
         EXPECT_TRUE(FileExists((scratch_ / name).c_str())) << name;
     EXPECT_FALSE(std::filesystem::exists(scratch_ / "elsewhere"));
     EXPECT_TRUE(win::shell::RecordedRequests().empty());
+    // The list shows the mode the run used, with its enable rules, and the next Process names
+    // by it (the typed output folder is the user's text, taken by that Process).
+    EXPECT_EQ(Text(1003), "Next word as filename");
+    EXPECT_FALSE(Enabled(1020));
+    automation::QueueMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(automation::PressButton(window(), IDOK));
+    EXPECT_EQ(dlg->EXTRACT, "Next word as filename");
+    EXPECT_TRUE(FileExists((scratch_ / "elsewhere/extract_Alpha.pdf").c_str()));
+    EXPECT_FALSE(FileExists((scratch_ / "elsewhere/extract_1.pdf").c_str()));
     // After the run the choice is the user's again.
     automation::SelectComboItem(window(), 1003, "Page start as filename");
     EXPECT_STREQ(g_szFilenameMode, "Page start as filename");

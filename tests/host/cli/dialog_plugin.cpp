@@ -70,10 +70,34 @@ const DialogTemplateRegistration kMailTemplate{[] {
     t.style = WS_POPUP | WS_CAPTION;
     t.cx = 200, t.cy = 60;
     t.controls = {
+        MakeControl(1012, ControlKind::ListView, "", 7, 7, 186, 28),
         MakeControl(1, ControlKind::PushButton, "OK - Send", 20, 38, 60, 14, BS_DEFPUSHBUTTON),
         MakeControl(2, ControlKind::PushButton, "Cancel", 120, 38, 50, 14)};
     return t;
 }()};
+
+// The e-mail list with the columns of the real one and two rows.
+class CMailListDlg : public CDialog {
+  public:
+    CMailListDlg() : CDialog(133) {}
+
+  protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        auto* list = static_cast<CListCtrl*>(GetDlgItem(1012));
+        const char* headings[] = {"Email", "File", "Extract Page Start", "Extract Page End"};
+        for (int column = 0; column < 4; ++column)
+            list->InsertColumn(column, headings[column], 0, 100);
+        const char* rows[][4] = {{"ann@example.org", "/out/a.pdf", "1", "2"},
+                                 {"", "/out/b c.pdf", "3", "3"}};
+        for (int row = 0; row < 2; ++row) {
+            list->InsertItem(row, rows[row][0]);
+            for (int column = 1; column < 4; ++column)
+                list->SetItemText(row, column, rows[row][column]);
+        }
+        return TRUE;
+    }
+};
 
 const DialogTemplateRegistration kOtherTemplate{[] {
     DialogTemplate t;
@@ -212,7 +236,7 @@ class CScenarioDlg : public CDialog {
             } else if (step == "OPEN") {
                 ShellExecuteA(nullptr, "open", argument.c_str(), nullptr, nullptr, 5);
             } else if (step == "MAILLIST") {
-                CDialog list(133);
+                CMailListDlg list;
                 Note("mail list " + std::to_string(list.DoModal()));
             } else if (step == "MODAL") {
                 CDialog other(120);

@@ -1,10 +1,10 @@
-// The help page that registration installs tells every mode and token and links to the README's
-// section on the parameter file.
+// The help page that registration installs tells every mode and token and holds the parameter
+// file's section itself: every key of a complete parameter file, and no link out of the page.
 #include "cli/help_page.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/modes.h"
@@ -13,8 +13,9 @@ namespace {
 
 using namespace qbviewer::cli;
 
-TEST(HelpPage, TellsEveryModeAndTokenAndLinksToTheParameterFile) {
+TEST(HelpPage, TellsEveryModeAndTokenAndEveryKeyOfTheParameterFile) {
     const std::string page = HelpPageHtml();
+    ASSERT_NE(page.find("<h1>Quirebreak</h1>"), std::string::npos) << "the page is built in";
     for (const char* mode : kPageExtractModeNames)
         EXPECT_NE(page.find(mode), std::string::npos) << mode;
     for (const char* mode : kFilenameModeNames)
@@ -41,13 +42,18 @@ TEST(HelpPage, TellsEveryModeAndTokenAndLinksToTheParameterFile) {
                               "[DESKTOP]"}) {
         EXPECT_NE(page.find(token), std::string::npos) << token;
     }
-    const std::string url = ParameterFileHelpUrl();
-    EXPECT_NE(page.find("<a href=\"" + url + "\">"), std::string::npos);
-    ASSERT_TRUE(url.starts_with("file:///")) << url;
-    ASSERT_TRUE(url.ends_with("/README.md#the-parameter-file")) << url;
-    const std::string readme =
-        url.substr(7, url.size() - 7 - std::string("#the-parameter-file").size());
-    EXPECT_TRUE(std::filesystem::exists(readme)) << readme;
+    const auto section = page.find("<h2 id=\"setup\">");
+    ASSERT_NE(section, std::string::npos);
+    std::ifstream sample(QB_SAMPLE_PARAMETERS);
+    int keys = 0;
+    for (std::string line; std::getline(sample, line); ++keys) {
+        const std::string key = line.substr(0, line.find(';'));
+        EXPECT_NE(page.find("<td>" + key + "</td>", section), std::string::npos) << key;
+    }
+    EXPECT_EQ(keys, 58);
+    EXPECT_EQ(page.find("href=\"file:"), std::string::npos)
+        << "no link into a folder of this machine";
+    EXPECT_EQ(page.find("README"), std::string::npos);
 }
 
 }  // namespace

@@ -151,6 +151,17 @@ TEST_F(QbviewerTest, AnswersByPolicyAndPrintsAlertsOpensAndProgress) {
         auto run = RunQbviewer(home_, {"--headless", "--answer", c.answer, "--process",
                                        Script(steps), scratch_ / "two.pdf"});
         EXPECT_EQ(run.Lines("alert: "), c.alerts) << run.err;
+        // The confirmation list shows its rows before it is answered, each time it opens.
+        const std::vector<std::string> list = {"Email\tFile\tExtract Page Start\tExtract Page End",
+                                               "ann@example.org\t/out/a.pdf\t1\t2",
+                                               "\t/out/b c.pdf\t3\t3"};
+        std::vector<std::string> twice = list;
+        twice.insert(twice.end(), list.begin(), list.end());
+        EXPECT_EQ(run.Lines("list: "), twice);
+        const auto listAt = run.err.find("list: Email\t");
+        ASSERT_NE(listAt, std::string::npos);
+        EXPECT_LT(run.err.find("alert: Email List to Send"), listAt);
+        EXPECT_LT(listAt, run.err.find("alert: mail list"));
         EXPECT_EQ(run.Lines("open: "), std::vector<std::string>{"/out/report.txt"});
         EXPECT_EQ(run.Lines("progress: "),
                   (std::vector<std::string>{scratch_ / "two.pdf pages 1 to 2",
