@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "acro/host_calls.h"
@@ -113,13 +114,12 @@ int WaitForFile(const char* path, FileProbe probe, const char* waitingText) {
 // Why the folder of `path` cannot take the file: the nearest part of the path that exists is a
 // file, or the folder does not exist.
 std::string BadPathText(const std::string& path) {
-    std::string folder = path;
-    for (auto slash = folder.find_last_of('/'); slash != std::string::npos && slash > 0;
-         slash = folder.find_last_of('/')) {
-        folder.resize(slash);
-        struct stat st {};
-        if (stat(folder.c_str(), &st) != 0) continue;
-        if (!S_ISDIR(st.st_mode)) return "'" + folder + "' is a file, not a folder";
+    for (std::filesystem::path folder = std::filesystem::path(path).parent_path();
+         folder.has_relative_path(); folder = folder.parent_path()) {
+        std::error_code error;
+        const auto status = std::filesystem::status(folder, error);
+        if (!std::filesystem::exists(status)) continue;
+        if (!std::filesystem::is_directory(status)) return "'" + folder.string() + "' is a file, not a folder";
         break;
     }
     return "its folder does not exist";
