@@ -1,20 +1,89 @@
 #include "cli/command_line.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
 #include <filesystem>
-#include <fstream>
 
 namespace qbviewer::cli {
 namespace {
 
-// "" when path names a file that can be read, else why not.
+// The options, each with the name of its value (empty for a switch).
+struct OptionName {
+    const char* name;
+    const char* valueName;
+};
+constexpr OptionName kOptions[] = {
+    {"headless", ""}, {"process", "PARAMS"}, {"source", "FILE.pdf"}, {"positions", ""},
+    {"page", "N"},    {"answer", "yes|no"},  {"defaults", ""},       {"plugins", "DIR"},
+    {"help", ""},     {"version", ""},
+};
+
+bool TakesValue(const std::string& name) {
+    for (const OptionName& option : kOptions) {
+        if (name == option.name) return *option.valueName != '\0';
+    }
+    return false;
+}
+
+// Arguments go to Qt as Latin-1, one character a byte, so that a file name that is no UTF-8
+// comes back byte for byte; the option names are ASCII either way.
+QString ToQt(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FromQt(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// An option's name as written, without its leading dashes.
+std::string WithoutDashes(const std::string& arg) {
+    return arg.substr(std::min(arg.find_first_not_of('-'), arg.size()));
+}
+
+// The argument as the user wrote it for an option Qt names without its dashes.
+std::string AsWritten(const std::string& name, const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        const std::string bare = WithoutDashes(arg);
+        if (arg.starts_with("-") && bare.substr(0, bare.find('=')) == name) return arg;
+    }
+    return (name.size() == 1 ? "-" : "--") + name;
+}
+
+// Qt's parser stopped at a syntax error: said in qbviewer's words. Qt quotes the option it
+// stopped at, as written, in its error text.
+UsageError SyntaxError(const QCommandLineParser& parser, const std::vector<std::string>& args) {
+    if (!parser.unknownOptionNames().isEmpty()) {
+        return UsageError{"unknown option " +
+                          AsWritten(FromQt(parser.unknownOptionNames().front()), args)};
+    }
+    const std::string text = FromQt(parser.errorText());
+    const auto open = text.find('\'');
+    const auto close = text.rfind('\'');
+    if (open == std::string::npos || close <= open) return UsageError{text};
+    const std::string written = text.substr(open + 1, close - open - 1);
+    return UsageError{written +
+                      (TakesValue(WithoutDashes(written)) ? " needs a value" : " takes no value")};
+}
+
+// "" when path names a regular file that can be read, else why not. Anything else (a FIFO, a
+// device) is refused before it is opened, and the open does not wait, so that nothing blocks.
 std::string Unreadable(const std::string& path) {
-    struct stat info;
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0) return "no such file";
     if (S_ISDIR(info.st_mode)) return "it is a folder";
-    std::ifstream file(path, std::ios::binary);
-    return file.is_open() ? "" : "it cannot be read";
+    if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "it cannot be read";
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    close(fd);
+    return regular ? "" : "it is not a regular file";
 }
 
 std::string Absolute(const std::string& path) {
@@ -34,7 +103,8 @@ bool ParsePage(const std::string& text, int& page) {
 
 std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string>& args) {
     Options options;
-    // --help and --version win over everything else on the line.
+    // --help and --version win over everything else on the line, also over an option that
+    // would take them for its value.
     for (const std::string& arg : args) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {
@@ -46,82 +116,54 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             return options;
         }
     }
-    bool pageGiven = false;
-    bool sourceGiven = false;
-    bool processGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::optional<std::string> inlineValue;
-        if (arg.starts_with("--") && arg.find('=') != std::string::npos) {
-            inlineValue = arg.substr(arg.find('=') + 1);
-            arg = arg.substr(0, arg.find('='));
-        }
-        auto value = [&](std::string& out) -> std::optional<UsageError> {
-            if (inlineValue) {
-                out = *inlineValue;
-            } else if (i + 1 < args.size()) {
-                out = args[++i];
-            } else {
-                return UsageError{arg + " needs a value"};
-            }
-            if (out.empty()) return UsageError{arg + " needs a value"};
-            return std::nullopt;
-        };
-        auto flag = [&]() -> std::optional<UsageError> {
-            if (inlineValue) return UsageError{arg + " takes no value"};
-            return std::nullopt;
-        };
-        std::optional<UsageError> error;
-        if (arg == "--headless") {
-            error = flag();
-            options.headless = true;
-        } else if (arg == "--process") {
-            error = value(options.parameters);
-            processGiven = true;
-        } else if (arg == "--source") {
-            error = value(options.source);
-            sourceGiven = true;
-        } else if (arg == "--positions") {
-            error = flag();
-            if (options.action == Action::Positions) return UsageError{"--positions given twice"};
-            options.action = Action::Positions;
-        } else if (arg == "--page") {
-            std::string text;
-            error = value(text);
-            if (!error && !ParsePage(text, options.page)) {
-                error = UsageError{"--page needs a page number from 1 on, not '" + text + "'"};
-            }
-            pageGiven = true;
-        } else if (arg == "--answer") {
-            std::string text;
-            error = value(text);
-            if (!error && text != "yes" && text != "no") {
-                error = UsageError{"--answer takes yes or no, not '" + text + "'"};
-            }
-            options.answerYes = text == "yes";
-        } else if (arg == "--defaults") {
-            error = flag();
-            options.defaults = true;
-        } else if (arg == "--plugins") {
-            error = value(options.pluginDir);
-        } else if (arg == "--") {
-            options.files.insert(options.files.end(), args.begin() + i + 1, args.end());
-            break;
-        } else if (arg.starts_with("-") && arg != "-") {
-            error = UsageError{"unknown option " + args[i]};
-        } else {
-            options.files.push_back(arg);
-        }
-        if (error) return *error;
-    }
 
-    if (processGiven) {
+    QCommandLineParser parser;
+    for (const OptionName& option : kOptions) {
+        parser.addOption(QCommandLineOption(QString::fromLatin1(option.name), QString(),
+                                            QString::fromLatin1(option.valueName)));
+    }
+    QStringList arguments{QStringLiteral("qbviewer")};
+    for (const std::string& arg : args) arguments << ToQt(arg);
+    if (!parser.parse(arguments)) return SyntaxError(parser, args);
+
+    const auto given = [&](const char* name) { return parser.isSet(QString::fromLatin1(name)); };
+    const auto value = [&](const char* name) {
+        return FromQt(parser.value(QString::fromLatin1(name)));
+    };
+    for (const OptionName& option : kOptions) {
+        if (*option.valueName != '\0' && given(option.name) && value(option.name).empty()) {
+            return UsageError{std::string("--") + option.name + " needs a value"};
+        }
+    }
+    if (parser.optionNames().count(QStringLiteral("positions")) > 1) {
+        return UsageError{"--positions given twice"};
+    }
+    options.headless = given("headless");
+    options.defaults = given("defaults");
+    options.parameters = value("process");
+    options.source = value("source");
+    options.pluginDir = value("plugins");
+    for (const QString& file : parser.positionalArguments()) options.files.push_back(FromQt(file));
+    const bool pageGiven = given("page");
+    if (pageGiven && !ParsePage(value("page"), options.page)) {
+        return UsageError{"--page needs a page number from 1 on, not '" + value("page") + "'"};
+    }
+    if (given("answer")) {
+        const std::string answer = value("answer");
+        if (answer != "yes" && answer != "no") {
+            return UsageError{"--answer takes yes or no, not '" + answer + "'"};
+        }
+        options.answerYes = answer == "yes";
+    }
+    if (given("positions")) options.action = Action::Positions;
+
+    if (given("process")) {
         if (options.action == Action::Positions) {
             return UsageError{"--process and --positions cannot be combined"};
         }
         options.action = Action::Process;
     }
-    if (sourceGiven && options.action != Action::Process) {
+    if (given("source") && options.action != Action::Process) {
         return UsageError{"--source belongs to --process"};
     }
     if (options.defaults && options.action == Action::View) {
@@ -205,8 +247,8 @@ std::string UsageText(const std::string& defaultPluginDir) {
            "  5  the process crashed (\"qbviewer: crashed: ...\" on stderr) or a sanitizer\n"
            "     stopped it\n"
            "  3  usage error: a bad option, --process without --source or FILE, a PARAMS,\n"
-           "     --source FILE or FILE that cannot be read, a PARAMS path longer than 255 bytes,\n"
-           "     a --page past the document's end (nothing was started)\n"
+           "     --source FILE or FILE that cannot be read or is no regular file, a PARAMS path\n"
+           "     longer than 255 bytes, a --page past the document's end (nothing was started)\n"
            "  2  a message containing \"Abort!!\", \"file error!\" or \"Can't open\" was shown,\n"
            "     or a FILE could not be opened as a PDF\n"
            "  4  the e-mail phase counted errors, or a message that the mail program refused\n"

@@ -1,6 +1,7 @@
 // The qbviewer command line: what it asks for and whether it makes sense, before anything
-// starts. Parsing never touches the host or Qt; files named on the line are made absolute and
-// checked for being readable here (the parameter file also for fitting the plug-in's file
+// starts. Qt's QCommandLineParser reads the options (no application object is needed); this
+// module keeps the rules between them. Files named on the line are made absolute and checked
+// for being readable regular files here (the parameter file also for fitting the plug-in's file
 // dialog), so that a bad name is a usage error (exit status 3) and nothing has run.
 // Used by qbviewer's main program (host/cli/main.cpp).
 #pragma once

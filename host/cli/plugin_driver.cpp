@@ -66,7 +66,8 @@ std::string DriveProcess(qbhost::Host& host, const std::string& parameters,
     if (std::string error = OpenMainDialog(host, dialog); !error.empty()) return error;
 
     std::size_t queuedBefore = win::automation::QueuedAnswerCount();
-    automation::QueueFileDialogAnswer(parameters);
+    // Quoted, so that the dialog loads exactly this file and adds no default extension.
+    automation::QueueFileDialogAnswer('"' + parameters + '"');
     std::string error = Press(dialog, kLoadSetupButton, "&Load Setup");
     if (win::automation::QueuedAnswerCount() > queuedBefore) {
         win::automation::ClearQueuedAnswers();

@@ -25,10 +25,14 @@ bool IsFile(const std::string& path) {
 
 // Checks and completes a chosen path; answers false when the dialog would not take it.
 bool AcceptChosenPath(OPENFILENAMEA* ofn, std::string path) {
+    // A name in double quotes is taken as it stands, without the default extension.
+    const bool asTyped = path.size() >= 2 && path.front() == '"' && path.back() == '"';
+    if (asTyped) path = path.substr(1, path.size() - 2);
     if (path.empty()) return false;
     const std::size_t nameStart = path.size() - win::paths::NameOf(path).size();
     if (nameStart >= path.size()) return false;  // a folder, not a file
-    if (ofn->lpstrDefExt && *ofn->lpstrDefExt && path.find('.', nameStart) == std::string::npos) {
+    if (!asTyped && ofn->lpstrDefExt && *ofn->lpstrDefExt &&
+        path.find('.', nameStart) == std::string::npos) {
         path += '.';
         path += ofn->lpstrDefExt;
     }

@@ -4,8 +4,9 @@
 // real Qt file dialog when the window presenters are installed (afx/window_presenters.h), or
 // cancel. A chosen path is checked against the flags as the dialog would check it:
 // OFN_FILEMUSTEXIST (an existing file), OFN_PATHMUSTEXIST (an existing folder); a name
-// without extension gets the default extension; without OFN_NOCHANGEDIR the process's current
-// folder becomes the chosen file's folder.
+// without extension gets the default extension, unless the answer is in double quotes (taken
+// as it stands, as the Windows dialog takes a quoted name); without OFN_NOCHANGEDIR the process's
+// current folder becomes the chosen file's folder.
 #pragma once
 
 #include "win/windows_types.h"

@@ -96,6 +96,7 @@ constexpr DWORD kOpenFlags = 0x28100C;  // hide read-only, keep folder, file mus
 TEST(FileDialog, QueuedPathIsCheckedAgainstTheFlagsAndCompleted) {
     qbtest::ScratchDir scratch;
     std::ofstream(scratch / "setup.QBRK") << "x";
+    std::ofstream(scratch / "setup") << "x";
     const std::string cwd = std::filesystem::current_path().string();
     struct Case {
         std::string answer;
@@ -104,8 +105,10 @@ TEST(FileDialog, QueuedPathIsCheckedAgainstTheFlagsAndCompleted) {
         std::string path;
     } cases[] = {
         {scratch / "setup.QBRK", kOpenFlags, TRUE, scratch / "setup.QBRK"},
-        {scratch / "setup", kOpenFlags, TRUE, scratch / "setup.QBRK"},  // default extension
-        {scratch / "missing.qbrk", kOpenFlags, FALSE, ""},              // must exist
+        {scratch / "setup", kOpenFlags, TRUE, scratch / "setup.QBRK"},         // default extension
+        {'"' + scratch / "setup" + '"', kOpenFlags, TRUE, scratch / "setup"},  // quoted: as typed
+        {'"' + scratch / "none" + '"', kOpenFlags, FALSE, ""},
+        {scratch / "missing.qbrk", kOpenFlags, FALSE, ""},  // must exist
         {scratch / "new.qbrk", OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST, TRUE, scratch / "new.qbrk"},
         {scratch / "nofolder/new.qbrk", OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST, FALSE, ""},
         {"", kOpenFlags, FALSE, ""},  // cancelled

@@ -98,6 +98,34 @@ TEST_F(CommandLineTest, AParameterPathLongerThanLoadSetupTakesIsAUsageError) {
     }
 }
 
+// Only regular files are taken, and each is checked before it is opened, so that a FIFO (with or
+// without a writer) or a device never holds the start up; a name that is no UTF-8 keeps its
+// bytes.
+TEST_F(CommandLineTest, OnlyRegularFilesAreTakenAndNamesKeepTheirBytes) {
+    const std::string fifo = scratch_ / "fifo.pdf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--process", "P", "--source", fifo},
+         "cannot read the source file '" + fifo + "': it is not a regular file"},
+        {{"--process", "/dev/zero", "F"},
+         "cannot read the parameter file '/dev/zero': it is not a regular file"},
+        {{"--positions", fifo}, "cannot read '" + fifo + "': it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = Parse(c.args);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.message;
+        EXPECT_EQ(std::get<UsageError>(parsed).message, c.message);
+    }
+    const std::string latin1 = scratch_ / "caf\xe9.pdf";
+    std::ofstream(latin1) << "%PDF-1.4\n";
+    auto view = Parse({"--headless", latin1, "--process=" + params_});
+    ASSERT_TRUE(std::holds_alternative<Options>(view));
+    EXPECT_EQ(std::get<Options>(view).files, std::vector<std::string>{latin1});
+}
+
 TEST_F(CommandLineTest, ValidLinesGiveTheirAction) {
     auto process = std::get<Options>(
         Parse({"--headless", "--process", "P", "--source", "F", "--answer", "yes"}));
