@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "win/interrupted_files.h"
+
 // The sanitizers' own exit status after a report (they read these hooks at start-up; the
 // environment's ASAN_OPTIONS and UBSAN_OPTIONS still win for anything they set).
 extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
@@ -30,17 +32,33 @@ void OnFatalSignal(int signal) {
     ignored = write(STDERR_FILENO, name, std::strlen(name));
     ignored = write(STDERR_FILENO, "\n", 1);
     (void)ignored;
+    win::interrupted::RemoveRecordedFiles();
     _exit(kExitCrash);
+}
+
+// The handler's own stack: a stack overflow leaves no room on the thread's stack to run it.
+// Larger than the smallest signal stack, for the handler's calls. One that a sanitizer set up
+// already stays.
+void UseAlternateSignalStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+    static char stack[64 * 1024];
+    stack_t alternate{};
+    alternate.ss_sp = stack;
+    alternate.ss_size = sizeof stack;
+    sigaltstack(&alternate, nullptr);
 }
 
 }  // namespace
 
 void InstallCrashStatus() {
+    UseAlternateSignalStack();
     for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
         struct sigaction current {};
         if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
         struct sigaction action {};
         action.sa_handler = &OnFatalSignal;
+        action.sa_flags = SA_ONSTACK;
         sigemptyset(&action.sa_mask);
         sigaction(signal, &action, nullptr);
     }

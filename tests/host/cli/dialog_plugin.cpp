@@ -43,6 +43,15 @@ void WriteAt(void* record, std::size_t offset, T value) {
 ASExtension Self() { return acro::import::Extension(); }
 void Note(const std::string& text) { AVAlertNote(text.c_str()); }
 
+// Recurses until the stack is gone (long before depth wraps); the frame's buffer and the use of
+// the result keep the compiler from turning it into a loop.
+[[gnu::noinline]] int OverflowTheStack(int depth) {
+    if (depth < 0) return 0;
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    return OverflowTheStack(depth + 1) + frame[0];
+}
+
 const DialogTemplateRegistration kMainTemplate{[] {
     DialogTemplate t;
     t.id = 104;
@@ -243,6 +252,7 @@ class CScenarioDlg : public CDialog {
                 Note("modal " + std::to_string(other.DoModal()));
             } else if (step == "CRASH") {
                 if (argument == "abort") std::abort();
+                if (argument == "stack") Note("depth " + std::to_string(OverflowTheStack(1)));
                 std::raise(SIGSEGV);
             } else if (step == "PROGRESS") {
                 Progress(argument);

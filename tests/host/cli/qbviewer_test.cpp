@@ -105,11 +105,24 @@ TEST_F(QbviewerTest, DefaultsWithoutAPrivateTemporaryFolderIsAUsageError) {
 // A crash has a status of its own; --version prints the version; a run prints nothing about
 // Qt's runtime folder; a file that does not open is named once.
 TEST_F(QbviewerTest, CrashVersionAndQuietOutput) {
-    for (const char* how : {"abort", "segv"}) {
+    // A stack overflow too: the handler has a stack of its own. (A sanitizer build reports a
+    // segmentation fault itself, with the same status.)
+#ifdef __SANITIZE_ADDRESS__
+    constexpr bool kSanitizerReportsFaults = true;
+#else
+    constexpr bool kSanitizerReportsFaults = false;
+#endif
+    const std::pair<const char*, const char*> crashes[] = {
+        {"abort", "abort"}, {"segv", "segmentation fault"}, {"stack", "segmentation fault"}};
+    for (const auto& [how, line] : crashes) {
         auto crash =
             RunQbviewer(home_, {"--headless", "--process",
                                 Script(std::string("CRASH;") + how + "\n"), scratch_ / "two.pdf"});
         EXPECT_EQ(crash.status, 5) << how << crash.err;
+        if (kSanitizerReportsFaults && std::string(how) != "abort") continue;
+        EXPECT_NE(crash.err.find(std::string("qbviewer: crashed: ") + line + "\n"),
+                  std::string::npos)
+            << how << crash.err;
     }
     auto version = RunQbviewer(home_, {"--version"});
     EXPECT_EQ(version.out, "Quirebreak v4.02\n");
