@@ -2,6 +2,8 @@
 // plug-in folder and shows the viewer window; or, with --process or --positions, drives the
 // plug-in's main dialog without a person and exits with a status that says how it went (see
 // command_line.cpp's usage text).
+#include <signal.h>
+
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "core/host.h"
 #include "ui/alert_boxes.h"
 #include "ui/viewer_window.h"
+#include "win/interrupted_files.h"
 #include "win/shell_execute.h"
 #include "win/temp_folder.h"
 #include "win/ui_automation.h"
@@ -178,6 +181,10 @@ int Run(Options options, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     InstallCrashStatus();
+    win::interrupted::RemoveFilesOnSignals();
+    // A write past the file size limit fails with EFBIG instead of killing the process, so that
+    // a save reports it and keeps the file it would have replaced.
+    signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = ParseCommandLine(args);
     if (auto* usage = std::get_if<UsageError>(&parsed)) {

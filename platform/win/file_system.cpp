@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -67,6 +68,16 @@ DWORD GetFileAttributesA(LPCSTR lpFileName) {
 DWORD GetMaximumComponentLength(LPCSTR folder) {
     const long limit = folder ? pathconf(folder, _PC_NAME_MAX) : -1;
     return limit > 0 ? static_cast<DWORD>(limit) : 255;
+}
+
+std::string NameFittingFolder(const std::string& folder, const std::string& name,
+                              std::size_t added) {
+    const std::size_t limit = GetMaximumComponentLength(folder.c_str());
+    std::size_t keep = std::min(name.size(), limit > added ? limit - added : 0);
+    while (keep > 0 && keep < name.size() &&
+           (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep);
 }
 
 namespace win::testing {

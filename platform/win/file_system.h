@@ -2,7 +2,9 @@
 // one-level folder creation, file deletion and attributes. 8-bit paths are UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "win/windows_types.h"
 
@@ -39,6 +41,11 @@ DWORD GetFileAttributesA(LPCSTR lpFileName);
 // as the volume information reports its maximum component length; 255 when the folder cannot be
 // asked (it does not exist, or it is a path of another platform's form).
 DWORD GetMaximumComponentLength(LPCSTR folder);
+
+// The longest start of `name`, cut on a UTF-8 character boundary, that fits the component limit
+// of `folder` with `added` bytes more (a "." before it and a suffix after it, say).
+std::string NameFittingFolder(const std::string& folder, const std::string& name,
+                              std::size_t added);
 
 namespace win::testing {
 // Makes GetCurrentDirectoryA report `folder` (a Windows-form folder in tests of the Windows path

@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <random>
+
+#include "win/file_system.h"
+#include "win/interrupted_files.h"
 
 namespace qbhost::pd {
 namespace {
@@ -28,8 +29,9 @@ Error writeFailed(const std::string& path, const std::string& what) {
 // A target that another program holds locked is in use: like the home platform, the host does
 // not replace a file that is open elsewhere. Answers "" or why the file cannot be replaced; on
 // success `lockFd` keeps the target locked (or -1 when there is no target) until the rename.
+// The open does not wait: a target that is a FIFO without a writer is replaced like a file.
 std::string lockTarget(const std::string& path, int& lockFd) {
-    lockFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    lockFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (lockFd < 0) return "";
     if (flock(lockFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         close(lockFd);
@@ -44,13 +46,7 @@ std::string lockTarget(const std::string& path, int& lockFd) {
 // even when the target's name uses all of it.
 std::string tempPathFor(const std::string& folder, const std::string& name) {
     constexpr std::size_t kAdded = 8;  // "." and ".XXXXXX"
-    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
-    const std::size_t room = (limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX) - kAdded;
-    std::size_t keep = std::min(name.size(), room);
-    while (keep > 0 && keep < name.size() &&
-           (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-        --keep;
-    return folder + "/." + name.substr(0, keep) + ".XXXXXX";
+    return folder + "/." + NameFittingFolder(folder, name, kAdded) + ".XXXXXX";
 }
 
 // Creates the temporary file, its path's trailing "XXXXXX" made unique. The kernel gives it the
@@ -82,6 +78,8 @@ Status replaceFile(const std::string& path, const std::function<std::string(int)
     if (fd < 0) {
         return writeFailed(path, "cannot create a file in " + folder + ": " + std::strerror(errno));
     }
+    // A signal that ends the process during the save removes the temporary file.
+    win::interrupted::RecordedFile inProgress(temp);
     std::string failure = write(fd);
     // The bytes must be on the disk before the rename makes them the target.
     if (failure.empty() && fsync(fd) != 0) failure = std::strerror(errno);

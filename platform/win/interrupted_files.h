@@ -1,0 +1,39 @@
+// Files that a process ended by a signal must not leave behind: the temporary file of a save in
+// progress, the lock file beside an output. A `RecordedFile` names one such file for as long as
+// it lives. `RemoveFilesOnSignals` makes SIGTERM, SIGINT and SIGHUP remove every recorded file
+// and then end the process by the same signal, so that its status is the usual one; a signal
+// that the process was started ignoring stays ignored. `RemoveRecordedFiles` is for other
+// fatal-signal handlers (the crash handler). The handler uses async-signal-safe calls only.
+// Used by the host's file replacing (host/pd) and by the output lock (win/path_lock.h);
+// installed by qbviewer's main program.
+#pragma once
+
+#include <string>
+
+namespace win::interrupted {
+
+class RecordedFile {
+  public:
+    RecordedFile() = default;
+    explicit RecordedFile(const std::string& path) { Record(path); }
+    ~RecordedFile() { Forget(); }
+    RecordedFile(const RecordedFile&) = delete;
+    RecordedFile& operator=(const RecordedFile&) = delete;
+
+    // Records the path (replacing an earlier one of this object). A path that does not fit,
+    // or a full record, is not recorded: the file then stays after a signal, as it would
+    // without this record.
+    void Record(const std::string& path);
+    // The file is finished (renamed, removed): a signal no longer removes it.
+    void Forget();
+
+  private:
+    int slot_ = -1;
+};
+
+void RemoveFilesOnSignals();
+
+// Unlinks every recorded file; async-signal-safe.
+void RemoveRecordedFiles();
+
+}  // namespace win::interrupted
