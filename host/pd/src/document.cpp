@@ -20,6 +20,7 @@
 #include "file_replace.h"
 #include "outline_reader.h"
 #include "outline_writer.h"
+#include "page_tree_depth.h"
 #include "read_ahead.h"
 #include "text_reader.h"
 
@@ -115,6 +116,25 @@ class Document::Impl {
 
     std::string displayName() const { return path.empty() ? kNewDocumentName : path; }
 
+    // The opened file's size and modification time, to notice a file changed under the reader
+    // (cut short, rewritten in place): its text then no longer matches the structure read.
+    struct FileState {
+        off_t size = 0;
+        timespec modified{};
+    };
+    static std::optional<FileState> stateOf(int fd) {
+        struct stat info {};
+        if (fd < 0 || fstat(fd, &info) != 0) return std::nullopt;
+        return FileState{info.st_size, info.st_mtim};
+    }
+    bool fileChanged() const {
+        if (!opened) return false;
+        const std::optional<FileState> now = stateOf(fd);
+        return !now || now->size != opened->size ||
+               now->modified.tv_sec != opened->modified.tv_sec ||
+               now->modified.tv_nsec != opened->modified.tv_nsec;
+    }
+
     Error qpdfFailure(const std::string& what, const std::exception& e) const {
         return Error{ErrorKind::Damaged, displayName() + ": " + what + " (" + e.what() + ")"};
     }
@@ -179,6 +199,7 @@ class Document::Impl {
 
     std::string path;
     std::optional<FileIdentity> identity;  // of the opened file
+    std::optional<FileState> opened;       // of the opened file, when it was opened
     int fd;  // the opened file, read by qpdf and the text engine alike; -1 for a new document
     std::shared_ptr<QPDF> pdf;
     std::vector<std::shared_ptr<Document>> sources;  // documents whose pages were copied in
@@ -211,6 +232,7 @@ Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
     // Owns the file from here on, also when opening fails.
     auto impl = std::make_unique<Impl>(path, *fd, std::make_shared<QPDF>());
     impl->identity = identity;
+    impl->opened = Impl::stateOf(*fd);
     const auto damaged = [&](const std::string& detail) {
         return Error{
             ErrorKind::Damaged,
@@ -227,6 +249,10 @@ Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
                          "cannot open " + path + ": " + std::strerror(errno)};
         }
         pdf.processFile(path.c_str(), file, true);
+        if (pageTreeDepth(pdf) > kMaxPageTreeDepth) {
+            return damaged("its page tree is nested more than " +
+                           std::to_string(kMaxPageTreeDepth) + " levels deep");
+        }
         if (pdf.getAllPages().empty()) {
             return Error{ErrorKind::Damaged, "cannot open " + path + ": the file has no pages"};
         }
@@ -281,10 +307,15 @@ Result<PageInfo> Document::page(int pageIndex) const {
 
 Result<std::vector<Word>> Document::words(int pageIndex) {
     if (pageIndex < 0 || pageIndex >= pageCount()) return std::vector<Word>{};
-    const auto unreadable = [&] {
+    const auto unreadable = [&](const std::string& why = "") {
         return Error{ErrorKind::Damaged, displayName() + ": the text of page " +
-                                             std::to_string(pageIndex + 1) + " cannot be read"};
+                                             std::to_string(pageIndex + 1) + " cannot be read" +
+                                             why};
     };
+    if (impl_->fileChanged()) {
+        impl_->readAhead.reset();
+        return unreadable(" (the file changed since it was opened)");
+    }
     if (impl_->readAhead) {
         if (pageIndex >= impl_->readAhead->pageCount()) return unreadable();
         return impl_->readAhead->take(pageIndex);

@@ -1,7 +1,10 @@
 // Opening files the host cannot use, and saving: whole files or none, the mode a new file gets,
 // and no file at all for a document without pages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,8 +12,10 @@
 #include <filesystem>
 
 #include "file_bytes.h"
+#include "file_replace.h"
 #include "fixture_files.h"
 #include "small_disk.h"
+#include "win/interrupted_files.h"
 
 namespace {
 
@@ -77,6 +82,73 @@ TEST(Open, RefusesFilesItCannotUseAndSaysWhy) {
         EXPECT_NE(opened.error().message.find(path), std::string::npos) << opened.error().message;
         EXPECT_NE(opened.error().message.find(c.says), std::string::npos) << opened.error().message;
     }
+}
+
+// One page under `levels` nested /Pages nodes, with a cross-reference table.
+std::string nestedPageTree(int levels) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    const auto add = [&](const std::string& body) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add("<< /Type /Catalog /Pages 2 0 R >>");
+    for (int level = 0; level < levels; ++level) {
+        const std::string parent =
+            level == 0 ? "" : " /Parent " + std::to_string(level + 1) + " 0 R";
+        add("<< /Type /Pages /Kids [" + std::to_string(level + 3) + " 0 R] /Count 1" + parent +
+            " >>");
+    }
+    add("<< /Type /Page /Parent " + std::to_string(levels + 1) + " 0 R /MediaBox [0 0 612 792] >>");
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// qpdf walks the page tree by recursion: a tree nested past any real file's depth is refused,
+// naming the file, before the walk could overflow the stack.
+TEST(Open, APageTreeNestedTooDeepIsRefusedAndAnOrdinaryOneOpens) {
+    qbtest::ScratchDir dir;
+    for (int levels : {50, 30000}) {
+        SCOPED_TRACE(levels);
+        const std::string path = dir / ("nested" + std::to_string(levels) + ".pdf");
+        qbtest::WriteFileBytes(path, nestedPageTree(levels));
+        auto opened = Document::open(path);
+        if (levels == 50) {
+            ASSERT_TRUE(opened) << opened.error().message;
+            EXPECT_EQ((*opened)->pageCount(), 1);
+            continue;
+        }
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().kind, ErrorKind::Damaged);
+        EXPECT_EQ(opened.error().message,
+                  "cannot open " + path +
+                      ": the file is damaged beyond repair (its page tree is nested more than "
+                      "1000 levels deep)");
+    }
+}
+
+// A source cut short or rewritten in place while it is read no longer matches the structure read
+// at its opening: the next page asked for cannot be read, at once, instead of the text engine
+// rebuilding its view of the file for every page.
+TEST(Open, AFileChangedUnderTheDocumentEndsItsReading) {
+    qbtest::ScratchDir dir;
+    const std::string path = qbtest::writeFixture(dir, "cut.pdf", manyPages(3));
+    auto document = qbtest::openOrFail(path);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->words(0));
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(fs::file_size(path) / 2)), 0);
+    auto words = document->words(1);
+    ASSERT_FALSE(words);
+    EXPECT_EQ(words.error().message,
+              path + ": the text of page 2 cannot be read (the file changed since it was opened)");
 }
 
 TEST(Open, AFileWithABrokenCrossReferenceTableIsRepaired) {
@@ -211,6 +283,54 @@ TEST(Save, AWriteThatFailsKeepsTheOldTarget) {
         << saved.error().message;
     EXPECT_EQ(qbtest::ReadFileBytes(target), "previous content");
     EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"out.pdf", "src.pdf"}));
+}
+
+// The check for another program's lock opens the target without waiting: a FIFO in the
+// target's place (with no writer) does not hold the save up, and is replaced like a file.
+TEST(Save, AFifoInTheTargetsPlaceDoesNotBlockTheSave) {
+    qbtest::ScratchDir dir;
+    auto document = qbtest::openFixture(dir, "src.pdf", onePage("through"));
+    ASSERT_TRUE(document);
+    const std::string target = dir / "out.pdf";
+    ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+    ASSERT_TRUE(document->save(target));
+    auto saved = qbtest::openOrFail(target);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(qbtest::pageText(*saved, 0), "through");
+}
+
+// A process ended by SIGTERM or SIGINT during a save removes its temporary file and ends by the
+// signal; the old target stays.
+TEST(Save, ASignalThatEndsASaveRemovesItsTemporaryFile) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        qbtest::ScratchDir dir;
+        const std::string target = dir / "out.pdf";
+        qbtest::WriteFileBytes(target, "previous content");
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t saver = fork();
+        if (saver == 0) {
+            win::interrupted::RemoveFilesOnSignals();
+            (void)qbhost::pd::replaceFile(target, [&](int fd) -> std::string {
+                (void)!write(fd, "part", 4);
+                (void)!write(ready[1], "1", 1);
+                for (;;) pause();
+            });
+            _exit(0);
+        }
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        EXPECT_EQ(folderEntries(dir.path()).size(), 2u) << "the temporary file is there";
+        kill(saver, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(saver, &status, 0), saver);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.pdf"});
+        EXPECT_EQ(qbtest::ReadFileBytes(target), "previous content");
+    }
 }
 
 TEST(Save, AFullDiskKeepsTheOldTarget) {
