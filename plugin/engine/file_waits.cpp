@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "acro/host_calls.h"
@@ -19,6 +21,7 @@
 #include "engine/text_util.h"
 #include "engine/viewer_helpers.h"
 #include "win/file_system.h"
+#include "win/path_lock.h"
 #include "win/path_parts.h"
 #include "win/write_access.h"
 
@@ -29,7 +32,7 @@ constexpr const char* kLargeFileNote =
     "smaller batches of pdf's. e.g. 2 x 5000";
 
 // How one wait tries its file: answers whether it opened; fills the cause when not.
-using FileProbe = bool (*)(const char* path, CFileException& error);
+using FileProbe = std::function<bool(const char* path, CFileException& error)>;
 
 bool OpenForReading(const char* path, CFileException& error) {
     CFile file;
@@ -67,6 +70,18 @@ bool CanClearByWaiting(int cause) {
     return cause != CFileException::badPath && cause != CFileException::accessDenied;
 }
 
+// The note line holds 255 bytes: a long path is shortened in its middle, so that the cause
+// that follows it stays readable.
+std::string WaitingNote(const char* waitingText, const char* path, int cause) {
+    constexpr std::size_t kNoteBytes = 255;
+    const std::string code = std::to_string(cause);
+    const std::size_t rest = std::strlen(waitingText) - 4 + code.size();  // less the two "%s"
+    const std::string shown = ShortenInTheMiddle(path, kNoteBytes > rest ? kNoteBytes - rest : 0);
+    char text[1536];
+    std::snprintf(text, sizeof text, waitingText, shown.c_str(), code.c_str());
+    return text;
+}
+
 void ShowNote(const std::string& note) {
     if (!g_pStatusDlg) return;
     char text[256];
@@ -79,7 +94,7 @@ void ShowNote(const std::string& note) {
 // Polls until the file passes `probe`, the file-ready flag is set from outside, the cause
 // cannot clear, or the time limit passes. Answers the cause of the last failed try (0 when the
 // wait ended by success or from outside).
-int WaitForFile(const char* path, FileProbe probe, const char* waitingText) {
+int WaitForFile(const char* path, const FileProbe& probe, const char* waitingText) {
     g_fileReady = 0;
     const auto start = std::chrono::steady_clock::now();
     int cause = 0;
@@ -93,9 +108,7 @@ int WaitForFile(const char* path, FileProbe probe, const char* waitingText) {
                 note = kLargeFileNote;
             } else {
                 cause = error.m_cause;
-                char text[1536];
-                std::snprintf(text, sizeof text, waitingText, path, std::to_string(cause).c_str());
-                note = text;
+                note = WaitingNote(waitingText, path, cause);
             }
             ShowNote(note);
         } catch (CException* failure) {  // a failure while closing: the pass goes on
@@ -119,7 +132,8 @@ std::string BadPathText(const std::string& path) {
         std::error_code error;
         const auto status = std::filesystem::status(folder, error);
         if (!std::filesystem::exists(status)) continue;
-        if (!std::filesystem::is_directory(status)) return "'" + folder.string() + "' is a file, not a folder";
+        if (!std::filesystem::is_directory(status))
+            return "'" + folder.string() + "' is a file, not a folder";
         break;
     }
     return "its folder does not exist";
@@ -132,7 +146,7 @@ std::string CauseText(int cause, const std::string& path) {
         case CFileException::fileNotFound:
             return "the file was not found";
         case CFileException::accessDenied:
-            return "access is denied";
+            return IsFolder(path) ? "a folder has that name" : "access is denied";
         case CFileException::sharingViolation:
             return "the file is in use by another program";
         default:
@@ -141,6 +155,21 @@ std::string CauseText(int cause, const std::string& path) {
 }
 
 int g_lastWriteWaitCause = 0;
+
+constexpr const char* kWriteWaitingText =
+    "Waiting for file system to write to file: %s, file in use! %s";
+
+// The host error "cannot write PATH: REASON", the path shortened in its middle so that the
+// reason fits the 255 bytes an error text is read into.
+ASErrorCode CannotWriteError(const char* path, const std::string& reason) {
+    constexpr std::size_t kErrorBytes = 254;
+    const std::string head = "cannot write ";
+    const std::size_t rest = head.size() + 2 + reason.size();
+    const std::string text = head +
+                             ShortenInTheMiddle(path, kErrorBytes > rest ? kErrorBytes - rest : 0) +
+                             ": " + reason;
+    return ASRegisterErrorString(text.c_str());
+}
 
 }  // namespace
 
@@ -165,8 +194,22 @@ void CMainDlg::WaitForFileRead(const char* path) {
 }
 
 void CMainDlg::WaitForFileWrite(const char* path) {
-    g_lastWriteWaitCause =
-        WaitForFile(path, OpenForWriting, "Waiting for file system to write to file: %s, file in use! %s");
+    g_lastWriteWaitCause = WaitForFile(path, OpenForWriting, kWriteWaitingText);
+}
+
+void LockOutputForAppending(const char* path, win::PathLock& lock) {
+    // No lock file can be made where no file can be written: the save's own wait then says why.
+    const auto probe = [&lock](const char* target, CFileException& error) {
+        int osError = 0;
+        if (lock.TryLock(target, osError) != win::PathLock::Outcome::Busy) return true;
+        error.m_cause = CFileException::sharingViolation;
+        return false;
+    };
+    const int cause = WaitForFile(path, probe, kWriteWaitingText);
+    if (cause == 0) return;
+    const ASErrorCode error = CannotWriteError(path, CauseText(cause, path));
+    AlertHostError("Abort!! Save Error message: %s, file: '%s'", error, path);
+    ASRaise(error);
 }
 
 int CMainDlg::SavePDDoc(PDDoc doc, const char* path) {
@@ -178,16 +221,13 @@ int CMainDlg::SavePDDoc(PDDoc doc, const char* path) {
     DURING
     pathName = ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), path, nullptr);
     WaitForFileWrite(path);
-    if (g_lastWriteWaitCause != 0) {
-        const std::string reason =
-            std::string("cannot write ") + path + ": " + CauseText(g_lastWriteWaitCause, path);
-        ASRaise(ASRegisterErrorString(reason.c_str()));
-    }
+    if (g_lastWriteWaitCause != 0)
+        ASRaise(CannotWriteError(path, CauseText(g_lastWriteWaitCause, path)));
     PDDocSave(doc, PDSaveFull, pathName, fileSys, nullptr, nullptr);
     PDDocClose(doc);
     HANDLER
-        failed = ERRORCODE;
-        AlertHostError("Abort!! Save Error message: %s, file: '%s'", failed, path);
+    failed = ERRORCODE;
+    AlertHostError("Abort!! Save Error message: %s, file: '%s'", failed, path);
     END_HANDLER
     if (pathName) ASFileSysReleasePath(fileSys, pathName);
     if (failed) ASRaise(failed);

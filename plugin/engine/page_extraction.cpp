@@ -20,6 +20,7 @@
 #include "mail/email_settings_dlg.h"
 #include "win/file_system.h"
 #include "win/memory_status.h"
+#include "win/path_lock.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ bool IsRestOfLineMode() {
 
 // In these unique cases the report lines of a merged range replace those of the earlier range.
 bool RepeatsPreviousName() {
-    const bool unique = lAquireType == e_from_to_nextu_position || (lAquireType == e_from_to_nextu && IsRestOfLineMode());
+    const bool unique = lAquireType == e_from_to_nextu_position ||
+                        (lAquireType == e_from_to_nextu && IsRestOfLineMode());
     return unique && NameRepeatsLastRange();
 }
 
@@ -49,15 +51,17 @@ struct CopiedPages {
     int first;
     int last;
 };
-CopiedPages PagesCopied(int first, int end, int pages) { return {std::max(first, 0), std::min(end, pages - 1)}; }
+CopiedPages PagesCopied(int first, int end, int pages) {
+    return {std::max(first, 0), std::min(end, pages - 1)};
+}
 
 // The first page to copy. A merged range of the unique modes that is appended to the file its
 // earlier range went into finds the earlier pages there already: only the pages after them are
 // added, so the file keeps what it held before the run and holds each page once.
 int FirstPageToCopy(const char* outFile, int first, bool appending) {
     const bool unique = lAquireType == e_from_to_nextu || lAquireType == e_from_to_nextu_position;
-    const bool extendsEarlierOutput = appending && unique && NameRepeatsLastRange() &&
-                                      std::strcmp(outFile, g_szLastOutFile) == 0;
+    const bool extendsEarlierOutput =
+        appending && unique && NameRepeatsLastRange() && std::strcmp(outFile, g_szLastOutFile) == 0;
     return extendsEarlierOutput ? std::max(first, g_lastOutEndPage + 1) : first;
 }
 
@@ -79,20 +83,21 @@ bool TakeExistingPages(PDDoc newDoc, const char* outFile, int keepBookmarks) {
     ASFileSys fileSys = ASGetDefaultFileSys();
     bool taken = false;
     DURING
-        ASPathName path = ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), outFile, nullptr);
-        AVDoc view = AVDocOpenFromFile(path, fileSys, nullptr);
-        ASFileSysReleasePath(fileSys, path);
-        if (view) {
-            DURING
-                PDDocInsertPages(newDoc, PDBeforeFirstPage, AVDocGetPDDoc(view), 0, PDAllPages,
-                                 InsertFlags(keepBookmarks), nullptr, nullptr, nullptr, nullptr);
-                taken = true;
-            HANDLER
-            END_HANDLER
-            AVDocClose(view, false);
-        }
+    ASPathName path =
+        ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), outFile, nullptr);
+    AVDoc view = AVDocOpenFromFile(path, fileSys, nullptr);
+    ASFileSysReleasePath(fileSys, path);
+    if (view) {
+        DURING
+        PDDocInsertPages(newDoc, PDBeforeFirstPage, AVDocGetPDDoc(view), 0, PDAllPages,
+                         InsertFlags(keepBookmarks), nullptr, nullptr, nullptr, nullptr);
+        taken = true;
+        HANDLER
+        END_HANDLER
+        AVDocClose(view, false);
+    }
     HANDLER
-        taken = false;
+    taken = false;
     END_HANDLER
     if (!taken) AVAlertNote((std::string("Can't open file: ") + outFile).c_str());
     return taken;
@@ -101,8 +106,8 @@ bool TakeExistingPages(PDDoc newDoc, const char* outFile, int keepBookmarks) {
 }  // namespace
 
 bool NameRepeatsLastRange() {
-    return g_nExtracts > 0 &&
-           (std::strcmp(g_szBuf, g_szLastBuf2) == 0 || std::strcmp(szOutFilenameLine, g_szLastBuf2) == 0);
+    return g_nExtracts > 0 && (std::strcmp(g_szBuf, g_szLastBuf2) == 0 ||
+                               std::strcmp(szOutFilenameLine, g_szLastBuf2) == 0);
 }
 
 short CMainDlg::ExtractPages(char* outFile, int start, int end) {
@@ -124,6 +129,8 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
                       copied.last + 1, NamingProblemOfLastPath().c_str());
         AVAlertNote(message);
     }
+    win::PathLock appendLock;  // held from the existence test to the save's rename
+    if (named && ALWAYSAPPEND == 1) LockOutputForAppending(outFile, appendLock);
     const bool appending = named && ALWAYSAPPEND == 1 && FileExists(outFile);
     const int copyFrom = FirstPageToCopy(outFile, first, appending);
     const bool nothingNew = copyFrom > first && copyFrom > end;  // the file holds the whole range
@@ -155,12 +162,13 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
     if (written) {
         if (!tokenFolder.empty()) CreateDirectoryA(tokenFolder.c_str(), nullptr);
         DURING
-            SavePDDoc(newDoc, outFile);
+        SavePDDoc(newDoc, outFile);
         HANDLER
-            const ASErrorCode code = ERRORCODE;
-            PDDocClose(newDoc);
-            ASRaise(code);
+        const ASErrorCode code = ERRORCODE;
+        PDDocClose(newDoc);
+        ASRaise(code);
         END_HANDLER
+        appendLock.Unlock();
         WaitForFileRead(outFile);
         CopyToBuffer(g_szLastOutFile, outFile);
         g_lastOutEndPage = end;
@@ -186,7 +194,8 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
             if (EmailListRecord* record = FindEmailRecord(m_emailList, savedPath.c_str()))
                 record->endPage = copied.last + 1;
             else
-                AddEmailRecord(m_emailList, copied.first + 1, copied.last + 1, g_szBuf, savedPath.c_str());
+                AddEmailRecord(m_emailList, copied.first + 1, copied.last + 1, g_szBuf,
+                               savedPath.c_str());
         }
     }
     if (IsRestOfLineMode()) CopyToBuffer(g_szBuf, szOutFilenameLine);

@@ -20,6 +20,18 @@ void CopyToBuffer(char* buffer, std::size_t size, std::string_view text) {
     buffer[fitted.size()] = '\0';
 }
 
+std::string ShortenInTheMiddle(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    constexpr std::string_view kGap = "...";
+    if (maxBytes <= kGap.size()) return std::string(FitUtf8(text, maxBytes));
+    const std::size_t room = maxBytes - kGap.size();
+    const std::string_view head = FitUtf8(text, room - room / 2);
+    std::size_t tailStart = text.size() - room / 2;
+    while (tailStart < text.size() && (static_cast<unsigned char>(text[tailStart]) & 0xC0) == 0x80)
+        ++tailStart;
+    return std::string(head).append(kGap).append(text.substr(tailStart));
+}
+
 bool ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     if (from.empty()) return false;
     std::string out;

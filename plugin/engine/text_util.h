@@ -18,6 +18,11 @@ void CopyToBuffer(char (&buffer)[N], std::string_view text) {
     CopyToBuffer(buffer, N, text);
 }
 
+// The text itself when it has at most `maxBytes` bytes, else its start and its end joined by
+// "..." in at most `maxBytes` bytes, cut on character boundaries: a path shortened so that what
+// follows it in a message still fits.
+std::string ShortenInTheMiddle(std::string_view text, std::size_t maxBytes);
+
 // Replaces every occurrence of `from`, left to right and without overlap; true when any was.
 bool ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 

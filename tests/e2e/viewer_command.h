@@ -3,6 +3,7 @@
 // plug-in module beside the program. Answers the exit status and everything it printed.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "scratch_dir.h"
@@ -17,5 +18,11 @@ struct ViewerRun {
 // `arguments` and `variables` (NAME='value' pairs, may be empty) are quoted for the shell already.
 ViewerRun RunViewer(const qbtest::ScratchDir& home, const std::string& arguments,
                     const std::string& variables = "");
+
+// As RunViewer, with `onLine` called with each line of output (without its line end) as the
+// program prints it, while it runs.
+ViewerRun RunViewerWatching(const qbtest::ScratchDir& home, const std::string& arguments,
+                            const std::string& variables,
+                            const std::function<void(const std::string&)>& onLine);
 
 }  // namespace e2e

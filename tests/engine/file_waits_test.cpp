@@ -1,5 +1,7 @@
 // The save and the waits for files: the notes they show, the causes that end a wait, and a
 // file that another program holds.
+#include "engine/file_waits.h"
+
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -7,11 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "afx/cfile.h"
 #include "dialogs/status_dlg.h"
-#include "engine/file_waits.h"
 #include "engine/run_state.h"
 #include "engine/viewer_helpers.h"
 #include "engine_host.h"
@@ -126,6 +128,53 @@ TEST_F(FileWaitTest, ASaveIntoAHeldFileFailsWithTheSaveAlertAndKeepsTheOldFile) 
     EXPECT_EQ(PromptTexts().back().rfind("Abort!! Save Error message: ", 0), 0u);
     EXPECT_NE(PromptTexts().back().find("file: '" + held + "'"), std::string::npos);
     PDDocClose(doc);
+}
+
+// The reason closes each message: a folder in the output's place is named as such, and a path
+// too long for the note line or the error text is shortened in its middle, not at its end.
+TEST_F(FileWaitTest, MessagesKeepTheirReasonForAFolderAndForALongPath) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "0.2");
+    std::string folder = scratch_.path();
+    while (folder.size() < 300) folder += "/" + std::string(40, 'd');
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    const std::string longHeld = folder + "/held.pdf";
+    const std::string inFolderPlace = scratch_ / "taken.pdf";
+    ASSERT_TRUE(std::filesystem::create_directory(inFolderPlace));
+    qbtest::WriteFileBytes(longHeld, "old");
+    afx::testing::InjectFileOpenError(longHeld, EWOULDBLOCK);
+    const std::string source = WriteTextPdf("s.pdf", 1);
+    OpenSource(source);
+    struct Case {
+        std::string path;
+        std::string reason;
+    } cases[] = {{inFolderPlace, ": a folder has that name"},
+                 {longHeld, ": the file is in use by another program"}};
+    for (const Case& c : cases) {
+        g_pStatusDlg = new CStatusDlg();
+        PDDoc doc = PDDocCreate();
+        PDDocInsertPages(doc, PDBeforeFirstPage, CurrentPDDoc, 0, 1, 0, nullptr, nullptr, nullptr,
+                         nullptr);
+        ASErrorCode raised = 0;
+        DURING
+        dlg.SavePDDoc(doc, c.path.c_str());
+        HANDLER
+        raised = ERRORCODE;
+        END_HANDLER
+        PDDocClose(doc);
+        ASSERT_NE(raised, 0) << c.path;
+        char error[256] = {};
+        ASGetErrorString(raised, error, 255);
+        const std::string text = error;
+        EXPECT_TRUE(text.ends_with(c.reason)) << text;
+        EXPECT_EQ(text.rfind("cannot write " + c.path.substr(0, 20), 0), 0u) << text;
+        const std::string note = g_pStatusDlg->m_note.str();
+        EXPECT_LE(note.size(), 255u);
+        EXPECT_TRUE(note.ends_with(", file in use! " + std::to_string(c.path == longHeld ? 11 : 5)))
+            << note;
+        CloseStatusDialog();
+    }
+    afx::testing::ClearInjectedFileOpenErrors();
+    EXPECT_EQ(qbtest::ReadFileBytes(longHeld), "old");
 }
 
 TEST_F(FileWaitTest, OpenAVDocOfAMissingFile) {
