@@ -22,6 +22,8 @@
 #include "win/memory_status.h"
 #include "win/path_lock.h"
 
+ReopenLimits g_reopenLimits;
+
 namespace {
 
 bool IsRestOfLineMode() {
@@ -204,10 +206,11 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
         ++g_nOutputFiles;
         ++g_nExtracts;
         ++g_nExtractsSinceReopen;
-        if (g_nExtractsSinceReopen > kReopenAfterExtractions && g_nPages > kReopenMinimumPages) {
+        if (g_nExtractsSinceReopen > g_reopenLimits.afterExtractions &&
+            g_nPages > g_reopenLimits.minimumPages) {
             MEMORYSTATUS memory;
             GlobalMemoryStatus(&memory);
-            if (memory.dwAvailPhys < kLowMemoryBytes) {
+            if (memory.dwAvailPhys < g_reopenLimits.lowMemoryBytes) {
                 CloseCurrentAVDoc();
                 PDDocClose(CurrentPDDoc);
                 Sleep(500);

@@ -5,10 +5,16 @@
 // runs low.
 #pragma once
 
-// The low-memory safeguard's limits.
-inline constexpr int kReopenAfterExtractions = 100;
-inline constexpr int kReopenMinimumPages = 1000;
-inline constexpr unsigned long long kLowMemoryBytes = 41943040ULL;  // 40 MiB
+// The low-memory safeguard's limits: after more than afterExtractions extractions since the
+// last reopen, on a source of more than minimumPages pages, the source is reopened when less
+// than lowMemoryBytes of physical memory are available. Tests lower the counts, so that a small
+// source reaches a reopen.
+struct ReopenLimits {
+    int afterExtractions = 100;
+    int minimumPages = 1000;
+    unsigned long long lowMemoryBytes = 41943040ULL;  // 40 MiB
+};
+extern ReopenLimits g_reopenLimits;
 
 // The name of the range being closed repeats the name of the run's last extracted range: the
 // name text or the captured line equals it. A run's first range repeats nothing, so two empty

@@ -348,17 +348,20 @@ TEST_F(ScanTest, AFailedSaveEndsTheScanWithTheAlertsOfEveryFrame) {
     EXPECT_EQ(prompts[2].rfind("Abort!! Find Word Error message: ", 0), 0u);
 }
 
-// Extraction 101 of a source above 1000 pages finds memory low (the figure is injected): the
-// source is closed and reopened. Page k < 106 holds a find and is the destination of bookmark
-// boundary k; the outline is A1, A2 with 50 sections each, then A3 with 3, so that the reopen
-// falls on the last section of A2.
+// With the safeguard's limits lowered to 5 extractions and 10 pages, extraction 6 of a 12-page
+// source finds memory low (the figure is injected): the source is closed and reopened. Page
+// k < 8 holds a find and is the destination of bookmark boundary k; the outline is A1 and A2
+// with 2 sections each, then A3 with 1, so that the reopen falls on the last section of A2.
 class ReopenScanTest : public ScanTest {
   protected:
-    static constexpr int kPages = 1001;
-    static constexpr int kRanges = 106;
+    static constexpr int kPages = 12;
+    static constexpr int kRanges = 8;
+    static constexpr int kAfterExtractions = 5;
 
     void SetUp() override {
         ScanTest::SetUp();
+        g_reopenLimits.afterExtractions = kAfterExtractions;
+        g_reopenLimits.minimumPages = 10;
         qbfixtures::FixtureDocument fixture;
         for (int page = 0; page < kPages; ++page) {
             std::vector<std::string> lines = {"p" + std::to_string(page)};
@@ -376,14 +379,19 @@ class ReopenScanTest : public ScanTest {
         for (int chapter = 1; chapter <= 3; ++chapter) {
             const std::string name = "A" + std::to_string(chapter);
             fixture.bookmarks.push_back(mark(name));
-            for (int section = 1; section <= (chapter < 3 ? 50 : 3); ++section)
+            for (int section = 1; section <= (chapter < 3 ? 2 : 1); ++section)
                 fixture.bookmarks.back().children.push_back(
                     mark(name + "." + std::to_string(section)));
         }
         source = WritePdf("source.pdf", fixture);
-        // The plug-in's document-opened handler sets the flag the reopen waits for.
+        // The plug-in's document-opened handler sets the flag the reopen waits for; the test
+        // counts the opens.
+        s_opens = 0;
         ASCallback opened = ASCallbackCreate(
-            testExtension(), +[](AVDoc, ASErrorCode, void*) { g_docOpened = 1; });
+            testExtension(), +[](AVDoc, ASErrorCode, void*) {
+                g_docOpened = 1;
+                ++s_opens;
+            });
         AVAppRegisterNotification(AVDocDidOpenNSEL, testExtension(), opened, nullptr);
         win::testing::SetAvailablePhysicalMemory(39ull << 20);
     }
@@ -393,10 +401,12 @@ class ReopenScanTest : public ScanTest {
     }
 
     void ExpectOneReopenAndNoMessage() {
-        EXPECT_EQ(g_nExtractsSinceReopen, kRanges - kReopenAfterExtractions) << "reopened once";
+        EXPECT_EQ(s_opens, 2) << "the source opened for the run, then once again";
+        EXPECT_EQ(g_nExtractsSinceReopen, kRanges - kAfterExtractions) << "reopened at the sixth";
         EXPECT_EQ(PromptTexts(), std::vector<std::string>{});
     }
 
+    static inline int s_opens = 0;
     std::string source;
     Outputs byWords;
     Outputs byBookmarks;

@@ -4,6 +4,7 @@
 
 #include "dialogs/report_options_dlg.h"
 #include "engine/folders.h"
+#include "engine/page_extraction.h"
 #include "engine/run_state.h"
 #include "mail/email_settings_dlg.h"
 #include "win/ui_automation.h"
@@ -15,6 +16,7 @@ void ResetGlobalStores() {
     g_emailSettings.~CEmailSettingsDlg();
     new (&g_emailSettings) CEmailSettingsDlg();
     g_strVirtualStore.Empty();
+    g_reopenLimits = ReopenLimits{};
     ResetRunStateForDialogOpen();
     win::automation::ClearQueuedAnswers();
     win::automation::ClearRecordedPrompts();

@@ -5,11 +5,12 @@
 namespace qbhost::pd {
 
 ReadAhead::ReadAhead(std::unique_ptr<TextReader> reader, ReaderFactory openReader, int lastRead,
-                     int window)
+                     int window, int pagesPerReader)
     : reader_(std::move(reader)),
       openReader_(std::move(openReader)),
       pageCount_(reader_->pageCount()),
-      window_(window) {
+      window_(window),
+      pagesPerReader_(pagesPerReader) {
     moveWindow(lastRead + 1);
     worker_ = std::thread([this] { work(); });
 }
@@ -68,7 +69,7 @@ void ReadAhead::work() {
         if (stopping_) return;
         reading_ = page;
         lock.unlock();
-        if (readByThisReader >= kPagesPerReader) {
+        if (readByThisReader >= pagesPerReader_) {
             if (Result<std::unique_ptr<TextReader>> fresh = openReader_()) {
                 reader_ = std::move(fresh).value();
                 readByThisReader = 0;

@@ -4,7 +4,8 @@
 // when fewer than a quarter of the window is left it fills the window again, so it wakes a few
 // times per window rather than once per page, and a page asked for out of order is read next.
 // poppler keeps what it learnt of every page it displayed until its document is closed, so the
-// worker opens the file afresh every kPagesPerReader pages: memory stays flat over long runs.
+// worker opens the file afresh every pagesPerReader pages (kPagesPerReader in use; tests pass
+// fewer): memory stays flat over long runs.
 // Used by Document::words() for documents read from their file; the reader has read one page on
 // the calling thread first (poppler sets up some shared state on first use).
 // Not visible outside host/pd: results are the same as reading each page on the calling thread.
@@ -28,10 +29,11 @@ class ReadAhead {
     static constexpr int kPagesPerReader = 1000;
 
     // Starts the worker with reader on the pages after lastRead; pages are read at most
-    // `window` pages beyond the one last asked for. openReader opens the same file afresh (when
-    // it fails, the worker goes on with the reader it has).
+    // `window` pages beyond the one last asked for. Once a reader has read pagesPerReader pages
+    // (lastRead's counts), openReader opens the same file afresh for the next ones (when it
+    // fails, the worker goes on with the reader it has and tries again at the next page).
     ReadAhead(std::unique_ptr<TextReader> reader, ReaderFactory openReader, int lastRead,
-              int window);
+              int window, int pagesPerReader = kPagesPerReader);
     ~ReadAhead();  // stops the worker after the page it is reading
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -53,6 +55,7 @@ class ReadAhead {
     const ReaderFactory openReader_;
     const int pageCount_;
     const int window_;
+    const int pagesPerReader_;
     std::mutex mutex_;
     std::condition_variable workerWakes_;
     std::condition_variable pageRead_;

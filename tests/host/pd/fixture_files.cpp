@@ -43,15 +43,19 @@ bool haveCommand(const std::string& name) {
     return commandOutput("command -v " + name + " >/dev/null 2>&1").has_value();
 }
 
+std::string wordsText(const std::vector<qbhost::pd::Word>& words) {
+    std::string text;
+    for (const auto& word : words) text += (text.empty() ? "" : " ") + word.text;
+    return text;
+}
+
 std::string pageText(qbhost::pd::Document& document, int pageIndex) {
     auto words = document.words(pageIndex);
     if (!words) {
         ADD_FAILURE() << words.error().message;
         return "";
     }
-    std::string text;
-    for (const auto& word : *words) text += (text.empty() ? "" : " ") + word.text;
-    return text;
+    return wordsText(*words);
 }
 
 qbfixtures::Page pageWithLines(const std::vector<std::string>& lines) {
