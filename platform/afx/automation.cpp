@@ -27,14 +27,10 @@ std::deque<std::function<void(HWND)>>& Actions() {
     return actions;
 }
 
-bool IsAutomationWindow(const QWidget* widget) {
-    return widget && widget->property("afxWindow").toBool();
-}
-
 // True while widget is a top-level framework window that still exists.
 bool IsLiveWindow(const QWidget* widget) {
     if (!widget || !detail::HaveWidgets() || !detail::IsMarkedWindow(widget)) return false;
-    return widget->isWindow() && IsAutomationWindow(widget);
+    return widget->isWindow();
 }
 
 QWidget* Control(HWND window, int controlId) {
@@ -69,8 +65,8 @@ int QtKey(WPARAM virtualKey) {
 std::vector<HWND> TopLevelWindows() {
     std::vector<HWND> windows;
     if (!detail::HaveWidgets()) return windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (IsAutomationWindow(widget) && widget->isVisible()) windows.push_back(ToHandle(widget));
+    for (QWidget* widget : detail::MarkedWindows()) {
+        if (widget->isWindow() && widget->isVisible()) windows.push_back(ToHandle(widget));
     }
     return windows;
 }
@@ -83,8 +79,9 @@ HWND FindWindowByCaption(const std::string& caption) {
 }
 
 HWND FindWindowByTemplate(UINT templateId) {
-    for (HWND window : TopLevelWindows()) {
-        if (IsWindowOfTemplate(window, templateId)) return window;
+    if (!detail::HaveWidgets()) return nullptr;
+    for (QWidget* widget : detail::MarkedWindows()) {
+        if (IsWindowOfTemplate(ToHandle(widget), templateId)) return ToHandle(widget);
     }
     return nullptr;
 }

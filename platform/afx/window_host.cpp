@@ -12,7 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QWindow>
-#include <unordered_set>
+#include <algorithm>
 
 #include "afx/automation_hooks.h"
 #include "afx/cwnd.h"
@@ -341,10 +341,11 @@ int ComboFindPrefix(const QComboBox* combo, int startAfter, const std::string& p
 }
 
 namespace {
-// The marked windows that exist: asked on every poll of the automation interface, so that it
-// need not walk every widget of the application to check a handle.
-std::unordered_set<const QWidget*>& MarkedWindows() {
-    static std::unordered_set<const QWidget*> windows;
+// The marked windows that exist, oldest first: asked on every poll of the automation interface,
+// so that it need not walk every top-level widget of the application (menus and the popups of
+// combo boxes among them) to find a window or check a handle.
+std::vector<QWidget*>& Marked() {
+    static std::vector<QWidget*> windows;
     return windows;
 }
 }  // namespace
@@ -352,12 +353,17 @@ std::unordered_set<const QWidget*>& MarkedWindows() {
 void MarkAutomationWindow(QWidget* window, UINT templateId) {
     window->setProperty(kAutomationProperty, true);
     window->setProperty(kTemplateProperty, templateId);
-    if (MarkedWindows().insert(window).second) {
-        QObject::connect(window, &QObject::destroyed, [window] { MarkedWindows().erase(window); });
+    if (!IsMarkedWindow(window)) {
+        Marked().push_back(window);
+        QObject::connect(window, &QObject::destroyed, [window] { std::erase(Marked(), window); });
     }
 }
 
-bool IsMarkedWindow(const QWidget* widget) { return MarkedWindows().contains(widget); }
+bool IsMarkedWindow(const QWidget* widget) {
+    return std::find(Marked().begin(), Marked().end(), widget) != Marked().end();
+}
+
+const std::vector<QWidget*>& MarkedWindows() { return Marked(); }
 
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 

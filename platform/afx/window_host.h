@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "afx/dialog_template.h"
 #include "afx/win_messages.h"
@@ -119,6 +120,8 @@ void MarkAutomationWindow(QWidget* window, UINT templateId);
 // True while widget is a marked window that exists (it may be a dangling handle: it is only
 // compared, never used).
 bool IsMarkedWindow(const QWidget* widget);
+// The marked windows that exist, oldest first.
+const std::vector<QWidget*>& MarkedWindows();
 
 // True when widgets can be made (a QApplication exists).
 bool HaveWidgets();
