@@ -1,5 +1,7 @@
 #include "cli/progress_printer.h"
 
+#include <QAbstractEventDispatcher>
+
 #include "afx/automation.h"
 #include "cli/answer_policy.h"
 
@@ -12,17 +14,24 @@ std::string Control(HWND window, int id) {
 
 }  // namespace
 
-ProgressPrinter::ProgressPrinter(std::FILE* out) : out_(out) {
-    // A zero interval times out once per pass of the event loop, that is once per dispatch.
-    timer_.setInterval(0);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-}
+ProgressPrinter::ProgressPrinter(std::FILE* out) : out_(out) {}
 
-void ProgressPrinter::Start() { timer_.start(); }
+// The dispatcher signals every pass of the event loop, a dispatch that does not wait (awake) or
+// one that may (aboutToBlock): a timer of zero interval would do the same at the cost of a timer
+// event per pass, which the recipient search, pumping before every word, pays thousands of times
+// per file.
+void ProgressPrinter::Start() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return;
+    awake_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { Poll(); });
+    aboutToBlock_ =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { Poll(); });
+}
 
 void ProgressPrinter::Stop() {
     Poll();
-    timer_.stop();
+    QObject::disconnect(awake_);
+    QObject::disconnect(aboutToBlock_);
 }
 
 void ProgressPrinter::Print(const std::string& line) {

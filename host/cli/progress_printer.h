@@ -3,11 +3,12 @@
 // and its note line ("progress: NOTE"), each time it changes. The range 0 to 0, which a run
 // shows before its first range, is no progress and is not printed; a note that the window
 // empties for each range and then shows again is the same note and is printed once. The window
-// is read whenever the run dispatches its messages, which it does after every change it makes.
+// is read on every pass of the event loop (each dispatch of the run's messages, which it makes
+// after every change), when the event dispatcher wakes or is about to wait.
 // Used by qbviewer's main program around Process; relies on the framework's automation reads.
 #pragma once
 
-#include <QTimer>
+#include <QMetaObject>
 #include <cstdio>
 #include <string>
 
@@ -24,6 +25,7 @@ inline constexpr int kStatusNote = 1051;
 class ProgressPrinter {
   public:
     explicit ProgressPrinter(std::FILE* out = stderr);
+    // Polls on every pass of the event loop from now until Stop(); needs the application.
     void Start();
     void Stop();
     // Reads the status window now and prints what changed.
@@ -34,7 +36,8 @@ class ProgressPrinter {
     HWND StatusWindow();
 
     std::FILE* out_;
-    QTimer timer_;
+    QMetaObject::Connection awake_;
+    QMetaObject::Connection aboutToBlock_;
     HWND status_ = nullptr;
     std::string lastRange_;
     std::string lastNote_;
