@@ -180,13 +180,7 @@ class Document::Impl {
     void startReadAhead(int lastRead) {
         if (readAhead || modified || !readAheadOn || fd < 0 || !text) return;
         if (text->pageCount() < Document::kReadAheadMinPages) return;
-        readAhead = std::make_unique<ReadAhead>(
-            std::move(text),
-            [fd = fd, bytes = textBytes, work = textWork, name = displayName()] {
-                return bytes ? TextReader::openBytes(bytes, name, work)
-                             : TextReader::openFile(fd, name, work);
-            },
-            lastRead, kReadAheadWindow);
+        readAhead = std::make_unique<ReadAhead>(std::move(text), lastRead, kReadAheadWindow);
     }
 
     void structureChanged() {

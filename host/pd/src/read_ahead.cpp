@@ -4,13 +4,8 @@
 
 namespace qbhost::pd {
 
-ReadAhead::ReadAhead(std::unique_ptr<TextReader> reader, ReaderFactory openReader, int lastRead,
-                     int window, int pagesPerReader)
-    : reader_(std::move(reader)),
-      openReader_(std::move(openReader)),
-      pageCount_(reader_->pageCount()),
-      window_(window),
-      pagesPerReader_(pagesPerReader) {
+ReadAhead::ReadAhead(std::unique_ptr<TextReader> reader, int lastRead, int window)
+    : reader_(std::move(reader)), pageCount_(reader_->pageCount()), window_(window) {
     moveWindow(lastRead + 1);
     worker_ = std::thread([this] { work(); });
 }
@@ -61,7 +56,6 @@ int ReadAhead::nextPage() {
 }
 
 void ReadAhead::work() {
-    int readByThisReader = 1;  // the page the caller read with it
     std::unique_lock lock(mutex_);
     while (true) {
         int page = -1;
@@ -69,14 +63,7 @@ void ReadAhead::work() {
         if (stopping_) return;
         reading_ = page;
         lock.unlock();
-        if (readByThisReader >= pagesPerReader_) {
-            if (Result<std::unique_ptr<TextReader>> fresh = openReader_()) {
-                reader_ = std::move(fresh).value();
-                readByThisReader = 0;
-            }
-        }
         Result<std::vector<Word>> words = reader_->words(page);
-        ++readByThisReader;
         lock.lock();
         reading_ = -1;
         if (page == wanted_ || inWindow(page)) read_.insert_or_assign(page, std::move(words));

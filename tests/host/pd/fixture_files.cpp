@@ -43,19 +43,15 @@ bool haveCommand(const std::string& name) {
     return commandOutput("command -v " + name + " >/dev/null 2>&1").has_value();
 }
 
-std::string wordsText(const std::vector<qbhost::pd::Word>& words) {
-    std::string text;
-    for (const auto& word : words) text += (text.empty() ? "" : " ") + word.text;
-    return text;
-}
-
 std::string pageText(qbhost::pd::Document& document, int pageIndex) {
     auto words = document.words(pageIndex);
     if (!words) {
         ADD_FAILURE() << words.error().message;
         return "";
     }
-    return wordsText(*words);
+    std::string text;
+    for (const auto& word : *words) text += (text.empty() ? "" : " ") + word.text;
+    return text;
 }
 
 qbfixtures::Page pageWithLines(const std::vector<std::string>& lines) {

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "fixture_pdf.h"
 #include "qbhost/pd/document.h"
@@ -28,8 +27,6 @@ std::shared_ptr<qbhost::pd::Document> openFixture(const ScratchDir& dir, const s
 std::optional<std::string> commandOutput(const std::string& command);
 bool haveCommand(const std::string& name);
 
-// Words joined by single spaces.
-std::string wordsText(const std::vector<qbhost::pd::Word>& words);
 // The words of a page joined by single spaces.
 std::string pageText(qbhost::pd::Document& document, int pageIndex);
 
