@@ -75,7 +75,9 @@ TEST(PathLock, AnotherProcessWaitsUntilTheHolderLetsGoAndNoLockFileStays) {
         int osError = 0;
         EXPECT_EQ(lock.TryLock(path, osError), PathLock::Outcome::Busy);
         const int status = holder.End(signal);
-        if (signal != 0) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        if (signal != 0) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        }
         EXPECT_FALSE(std::filesystem::exists(lockFile)) << "the holder's end removes it";
         ASSERT_EQ(lock.TryLock(path, osError), PathLock::Outcome::Held);
         EXPECT_TRUE(std::filesystem::exists(lockFile));
