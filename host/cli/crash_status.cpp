@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <initializer_list>
 
 #include "win/interrupted_files.h"
+#include "win/signal_handlers.h"
 
 // The sanitizers' own exit status after a report (they read these hooks at start-up; the
 // environment's ASAN_OPTIONS and UBSAN_OPTIONS still win for anything they set).
@@ -53,15 +53,8 @@ void UseAlternateSignalStack() {
 
 void InstallCrashStatus() {
     UseAlternateSignalStack();
-    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-        struct sigaction action {};
-        action.sa_handler = &OnFatalSignal;
-        action.sa_flags = SA_ONSTACK;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
-    }
+    win::HandleSignalsAtDefault({SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}, &OnFatalSignal,
+                                SA_ONSTACK);
 }
 
 }  // namespace qbviewer::cli

@@ -6,7 +6,8 @@
 
 #include <atomic>
 #include <cstring>
-#include <initializer_list>
+
+#include "win/signal_handlers.h"
 
 namespace win::interrupted {
 namespace {
@@ -57,15 +58,7 @@ void RemoveRecordedFiles() {
 }
 
 void RemoveFilesOnSignals() {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-        struct sigaction action {};
-        action.sa_handler = &OnEndingSignal;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
-    }
+    HandleSignalsAtDefault({SIGTERM, SIGINT, SIGHUP}, &OnEndingSignal, SA_RESETHAND);
 }
 
 }  // namespace win::interrupted
