@@ -4,7 +4,7 @@
 // and then end the process by the same signal, so that its status is the usual one; a signal
 // that the process was started ignoring stays ignored. `RemoveRecordedFiles` is for other
 // fatal-signal handlers (the crash handler). The handler uses async-signal-safe calls only.
-// Used by the host's file replacing (host/pd) and by the output lock (win/path_lock.h);
+// Used by the file replacing (win/file_replace.h) and by the output lock (win/path_lock.h);
 // installed by qbviewer's main program.
 #pragma once
 

@@ -1,9 +1,9 @@
-// Replaces a file as a whole or not at all: the new content goes to a temporary file in the
-// target's folder, created with the mode a newly created file would get (0666 less the umask),
-// synced to the disk and then renamed over the target. A failure of any write, the sync or the
-// close removes the temporary file and leaves an existing target as it was; so does a signal
-// that ends the process meanwhile (win/interrupted_files.h). Used by
-// Document::save().
+// Replaces a saved document as a whole or not at all (win/file_replace.h, a new file's rule): a
+// temporary file in the target's folder with the mode a newly created file would get, synced to
+// the disk and renamed over the target, and the folder synced after it. A failure of any write,
+// the sync or the close removes the temporary file and leaves an existing target as it was; so
+// does a signal that ends the process meanwhile. A target that another program holds locked is
+// not replaced. Used by Document::save().
 #pragma once
 
 #include <functional>

@@ -1,0 +1,193 @@
+#include "win/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "win/file_system.h"
+#include "win/interrupted_files.h"
+#include "win/path_parts.h"
+
+namespace win::files {
+namespace {
+
+constexpr mode_t kAnyNewFileMode = 0666;    // less the umask or the folder's default ACL
+constexpr mode_t kUsersNewFileMode = 0600;  // the user's own settings stay private
+
+std::string SystemError() { return std::strerror(errno); }
+
+// The temporary file's path: "." + the target's name + ".XXXXXX" in the target's folder. The name
+// is shortened (never inside a UTF-8 sequence) so that the temporary name fits the folder's limit
+// even when the target's name uses all of it.
+std::string TempPattern(const std::string& folder, const std::string& name) {
+    constexpr std::size_t kAdded = 8;  // "." and ".XXXXXX"
+    return folder + "/." + NameFittingFolder(folder, name, kAdded) + ".XXXXXX";
+}
+
+// Creates the temporary file, its path's trailing "XXXXXX" made unique, with `mode` (less the
+// umask). Answers the descriptor, or -1 with errno set.
+int CreateTemp(std::string& temp, mode_t mode) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (std::size_t i = temp.size() - 6; i < temp.size(); ++i)
+            temp[i] = kLetters[pick(random)];
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// A target that another program holds locked is in use: like the home platform, such a file is
+// not replaced. Answers "" or why the file cannot be replaced; on success `lockFd` keeps the
+// target locked (or -1 when there is no target) until the rename. The open does not wait: a
+// target that is a FIFO without a writer is replaced like a file.
+std::string LockTarget(const std::string& path, int& lockFd) {
+    lockFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (lockFd < 0) return "";
+    if (flock(lockFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close(lockFd);
+        lockFd = -1;
+        return "the file is in use by another program";
+    }
+    return "";
+}
+
+// The rename reaches the disk with the folder's entries; a file system that cannot sync a
+// folder (EINVAL) keeps its entries by its own rules.
+std::string SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return "cannot open the folder " + folder + ": " + SystemError();
+    std::string failure;
+    if (fsync(fd) != 0 && errno != EINVAL)
+        failure = "cannot sync the folder " + folder + ": " + SystemError();
+    close(fd);
+    return failure;
+}
+
+enum class Outcome { Done, Failed, NotPossible };
+
+// The content in a temporary file beside `target`, renamed over it. With a UsersFile rule the
+// temporary file takes the old file's mode and owner (or the private mode of a new one);
+// NotPossible (with nothing left behind) when no such file can be made.
+Outcome ReplaceByRename(const std::string& target, const ReplaceRules& rules,
+                        const struct stat* old, const WriteContent& write, std::string& failure) {
+    const std::string folder = win::paths::FolderOf(target);
+    std::string temp = TempPattern(folder, win::paths::NameOf(target));
+    const bool users = rules.rule == FileRule::UsersFile;
+    const int fd = CreateTemp(temp, users ? kUsersNewFileMode : kAnyNewFileMode);
+    if (fd < 0) {
+        failure = "cannot create a file in " + folder + ": " + SystemError();
+        return users ? Outcome::NotPossible : Outcome::Failed;
+    }
+    // A signal that ends the process meanwhile removes the temporary file.
+    win::interrupted::RecordedFile inProgress(temp);
+    if (users && old &&
+        (fchown(fd, old->st_uid, old->st_gid) != 0 || fchmod(fd, old->st_mode & 07777) != 0)) {
+        close(fd);
+        unlink(temp.c_str());
+        return Outcome::NotPossible;
+    }
+    failure = write(fd);
+    if (failure.empty() && rules.durable && fsync(fd) != 0) failure = SystemError();
+    if (close(fd) != 0 && failure.empty()) failure = SystemError();
+    int lockFd = -1;
+    if (failure.empty() && rules.refuseLockedTarget) failure = LockTarget(target, lockFd);
+    if (failure.empty() && std::rename(temp.c_str(), target.c_str()) != 0) {
+        failure = SystemError();
+    }
+    if (lockFd >= 0) close(lockFd);
+    if (!failure.empty()) {
+        unlink(temp.c_str());
+        return Outcome::Failed;
+    }
+    if (rules.durable) failure = SyncFolder(folder);
+    return failure.empty() ? Outcome::Done : Outcome::Failed;
+}
+
+// The content over the old bytes, the rest cut; the file (and every name of it) stays the same.
+std::string WriteInPlace(const std::string& path, const ReplaceRules& rules, int createFlag,
+                         const WriteContent& write) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | createFlag, kUsersNewFileMode);
+    if (fd < 0) return SystemError();
+    std::string failure = write(fd);
+    if (failure.empty()) {
+        const off_t end = lseek(fd, 0, SEEK_CUR);
+        if (end < 0 || ftruncate(fd, end) != 0) failure = SystemError();
+    }
+    if (failure.empty() && rules.durable && fsync(fd) != 0) failure = SystemError();
+    if (close(fd) != 0 && failure.empty()) failure = SystemError();
+    return failure;
+}
+
+// The file behind every symbolic link of `path`; `path` itself when it does not exist yet.
+std::string ResolvedPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+// An access list beyond the mode would not come along to a new file.
+bool HasAccessList(const std::string& path) {
+    return getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
+}
+
+std::string ReplaceUsersFile(const std::string& path, const ReplaceRules& rules,
+                             const WriteContent& write) {
+    const std::string target = ResolvedPath(path);
+    std::string failure;
+    struct stat st {};
+    if (stat(target.c_str(), &st) != 0) {
+        struct stat link {};
+        // A link to a file that does not exist yet: the file is made where the link points.
+        if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            return WriteInPlace(path, rules, O_CREAT, write);
+        if (ReplaceByRename(target, rules, nullptr, write, failure) == Outcome::Done) return "";
+        return failure.empty() ? "cannot create the file" : failure;
+    }
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (access(target.c_str(), W_OK) != 0) return SystemError();
+    if (st.st_nlink == 1 && !HasAccessList(target)) {
+        const Outcome outcome = ReplaceByRename(target, rules, &st, write, failure);
+        if (outcome != Outcome::NotPossible) return failure;
+    }
+    return WriteInPlace(target, rules, 0, write);
+}
+
+}  // namespace
+
+std::string WriteAllBytes(int fd, const std::string& bytes) {
+    const char* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return SystemError();
+        if (written == 0) return "nothing was written";
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return "";
+}
+
+std::string ReplaceFile(const std::string& path, const ReplaceRules& rules,
+                        const WriteContent& write) {
+    if (win::paths::NameOf(path).empty()) return "the path names a folder";
+    if (rules.rule == FileRule::UsersFile) return ReplaceUsersFile(path, rules, write);
+    std::string failure;
+    ReplaceByRename(path, rules, nullptr, write, failure);
+    return failure;
+}
+
+}  // namespace win::files
