@@ -1,9 +1,5 @@
 #include "win/registry.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "win/file_replace.h"
 #include "win/user_folders.h"
 
 namespace {
@@ -57,11 +54,20 @@ std::string Quote(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out + "\"";
@@ -116,18 +122,14 @@ LONG SaveStore(const Store& store) {
     std::ostringstream text;
     for (const auto& [unused, key] : store) {
         text << '[' << key.path << "]\n";
-        for (const auto& [name, data] : key.values) text << Quote(name) << '=' << Quote(data) << '\n';
+        for (const auto& [name, data] : key.values)
+            text << Quote(name) << '=' << Quote(data) << '\n';
     }
     const std::string bytes = text.str();
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return ERROR_ACCESS_DENIED;
-    const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return ERROR_ACCESS_DENIED;
-    }
-    return ERROR_SUCCESS;
+    const win::files::ReplaceRules rules{.rule = win::files::FileRule::UsersFile, .durable = true};
+    const std::string failure = win::files::ReplaceFile(
+        path, rules, [&](int fd) { return win::files::WriteAllBytes(fd, bytes); });
+    return failure.empty() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 std::optional<std::string> FullPath(HKEY hKey, LPCSTR subKey) {
@@ -156,8 +158,9 @@ std::optional<Values> ValuesOf(const Store& store, const std::string& path) {
     if (it != store.end()) values = it->second.values;
     if (SupplyDefaults() && SameName(path, kShellFolders)) {
         if (!values) values.emplace();
-        const bool has = std::any_of(values->begin(), values->end(),
-                                     [](const auto& v) { return SameName(v.first, kLocalAppData); });
+        const bool has = std::any_of(values->begin(), values->end(), [](const auto& v) {
+            return SameName(v.first, kLocalAppData);
+        });
         if (!has) values->emplace_back(kLocalAppData, win::folders::UserData());
     }
     return values;

@@ -5,7 +5,8 @@
 // beside it that is renamed over it, so that a failed write leaves the old file whole; otherwise
 // (a linked file, another owner, a folder that takes no new files) the file is written in place,
 // every write checked. A new file is readable and writable by its owner only. Used by
-// SaveParameters (parameter_file.cpp).
+// SaveParameters (parameter_file.cpp); the rules are those of the user's file in
+// win/file_replace.h.
 #pragma once
 
 #include <string>
