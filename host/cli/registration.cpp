@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/help_page.h"
+#include "win/file_replace.h"
 #include "win/registry.h"
 #include "win/user_folders.h"
 
@@ -76,15 +77,11 @@ std::string EnsureHelpPage(const std::string& path) {
     const std::string page = HelpPageHtml();
     std::ifstream current(path, std::ios::binary);
     if (current && std::string(std::istreambuf_iterator<char>(current), {}) == page) return {};
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << page;
-        if (!file.flush()) return "cannot write the help file " + temporary;
-    }
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
-        return "cannot write the help file " + path + ": " + std::strerror(errno);
-    }
+    // The page is written again at every start that finds it changed: it needs no sync.
+    const win::files::ReplaceRules rules{.rule = win::files::FileRule::NewFile, .durable = false};
+    const std::string failure = win::files::ReplaceFile(
+        path, rules, [&](int fd) { return win::files::WriteAllBytes(fd, page); });
+    if (!failure.empty()) return "cannot write the help file " + path + ": " + failure;
     return {};
 }
 

@@ -17,9 +17,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <qpdf/QPDF.hh>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "pdf_files.h"
+#include "win/file_replace.h"
 
 namespace {
 
@@ -66,24 +69,32 @@ bool readWords(const std::string& path, long long& count) {
     return true;
 }
 
-// Pages [first, end) of pages into a file of their own at out, through a temporary file flushed
-// to disk and renamed over the target.
+// Pages [first, end) of pages into a file of their own at out, replaced as the host replaces a
+// saved document: a temporary file, synced to disk, renamed over the target.
 void saveRange(const std::vector<QPDFObjectHandle>& pages, size_t first, size_t end,
                const std::string& out) {
     QPDF range;
     range.emptyPDF();
     for (size_t page = first; page < end; ++page) range.addPage(pages[page], false);
-    const std::string temp = out.substr(0, out.rfind('/') + 1) + ".range.tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) throw std::runtime_error("cannot write " + temp);
-    QPDFWriter writer(range);
-    writer.setOutputFile(temp.c_str(), file, false);
-    writer.setCompressStreams(false);
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.write();
-    if (std::fflush(file) != 0 || fsync(fileno(file)) != 0 || std::fclose(file) != 0 ||
-        std::rename(temp.c_str(), out.c_str()) != 0)
-        throw std::runtime_error("cannot save " + out);
+    const win::files::ReplaceRules rules;  // a new file, durable
+    const std::string failure = win::files::ReplaceFile(out, rules, [&](int fd) -> std::string {
+        FILE* file = fdopen(dup(fd), "wb");
+        if (!file) return std::strerror(errno);
+        try {
+            QPDFWriter writer(range);
+            writer.setOutputFile(out.c_str(), file, false);
+            writer.setCompressStreams(false);
+            writer.setDecodeLevel(qpdf_dl_none);
+            writer.write();
+        } catch (const std::exception& e) {
+            std::fclose(file);
+            return e.what();
+        }
+        const bool flushed = std::fflush(file) == 0;
+        if (std::fclose(file) != 0 || !flushed) return std::strerror(errno);
+        return "";
+    });
+    if (!failure.empty()) throw std::runtime_error("cannot save " + out + ": " + failure);
 }
 
 std::string rangePath(const std::string& outDir, int file) {
