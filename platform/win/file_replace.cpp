@@ -153,8 +153,8 @@ std::string ReplaceUsersFile(const std::string& path, const ReplaceRules& rules,
         // A link to a file that does not exist yet: the file is made where the link points.
         if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
             return WriteInPlace(path, rules, O_CREAT, write);
-        if (ReplaceByRename(target, rules, nullptr, write, failure) == Outcome::Done) return "";
-        return failure.empty() ? "cannot create the file" : failure;
+        ReplaceByRename(target, rules, nullptr, write, failure);
+        return failure;
     }
     if (!S_ISREG(st.st_mode)) return "not a regular file";
     if (access(target.c_str(), W_OK) != 0) return SystemError();
