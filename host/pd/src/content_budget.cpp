@@ -108,6 +108,9 @@ class ContentWalk {
         if (stream.isStream() && stream.streamGetDict()->lookup("Subtype").isName("Form")) {
             const Object own = stream.streamGetDict()->lookup("Resources");
             cost = content(stream, own.isDict() ? own : outerResources);
+            // Drawing a form (a saved state, its clip, its resources) takes the time of many
+            // operators, even when the form shows nothing.
+            addTimes(cost, ContentCost{0, kFormDrawOperators}, 1);
             // Only a form with resources of its own costs the same wherever it is drawn.
             if (indirect && own.isDict())
                 forms_.emplace(std::make_pair(ref.getRefNum(), ref.getRefGen()), cost);

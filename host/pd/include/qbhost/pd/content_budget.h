@@ -17,6 +17,8 @@ namespace qbhost::pd {
 inline constexpr long long kMaxPageGlyphs = 200000;
 // And run this many content operators, counted the same way: some 0.5 s of the release build.
 inline constexpr long long kMaxPageOperators = 1000000;
+// Each form drawn counts as this many operators: poppler's drawing of a form costs about that.
+inline constexpr long long kFormDrawOperators = 32;
 
 struct ContentCost {
     long long glyphs = 0;
