@@ -34,6 +34,18 @@ TEST(MessagePump, DispatchesWhatIsPendingAndReturnsWithoutWaiting) {
     EXPECT_FALSE(late);
     DoMessages();  // an empty queue returns at once
     EXPECT_EQ(ran, 2);
+    // Right after a pass, what is posted still goes at once; a due timer goes with the next
+    // full pass, which a pump a millisecond or more later runs.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { ++ran; }, Qt::QueuedConnection);
+    DoMessages();
+    EXPECT_EQ(ran, 3);
+    QTimer due;
+    QObject::connect(&due, &QTimer::timeout, [&] { ++ran; });
+    due.start(0);
+    Sleep(2);
+    DoMessages();
+    EXPECT_EQ(ran, 4);
 }
 
 TEST(ToolTips, ToolsShowTheirTextOnceActivated) {

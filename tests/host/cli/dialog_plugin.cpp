@@ -218,6 +218,9 @@ class CScenarioDlg : public CDialog {
             status.GetDlgItem(1022)->SetWindowText(file.c_str());
             status.GetDlgItem(1020)->SetWindowText(std::to_string(first).c_str());
             status.GetDlgItem(1021)->SetWindowText(std::to_string(first + 1).c_str());
+            // As the plug-in does between ranges: it pauses, then pumps. (A range shown for less
+            // than the pump's full-pass interval may never reach the screen, nor the printer.)
+            Sleep(50);
             MSG msg;
             while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
         }
