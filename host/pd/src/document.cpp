@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "checked_output.h"
+#include "descriptor_input.h"
 #include "file_replace.h"
 #include "outline_reader.h"
 #include "outline_writer.h"
@@ -235,14 +236,12 @@ Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
     QPDF& pdf = *impl->pdf;
     pdf.setSuppressWarnings(true);
     try {
-        const int copy = dup(*fd);
-        FILE* file = copy < 0 ? nullptr : fdopen(copy, "rb");
-        if (!file) {
-            if (copy >= 0) ::close(copy);
+        auto input = std::make_shared<DescriptorInput>(*fd, path);
+        if (!input->isOpen()) {
             return Error{ErrorKind::FileUnreadable,
                          "cannot open " + path + ": " + std::strerror(errno)};
         }
-        pdf.processFile(path.c_str(), file, true);
+        pdf.processInputSource(input);
         if (pageTreeDepth(pdf) > kMaxPageTreeDepth) {
             return damaged("its page tree is nested more than " +
                            std::to_string(kMaxPageTreeDepth) + " levels deep");
