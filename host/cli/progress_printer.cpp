@@ -51,6 +51,11 @@ HWND ProgressPrinter::StatusWindow() {
 void ProgressPrinter::Poll() {
     HWND window = StatusWindow();
     if (window == nullptr) return;
+    // Most passes of the loop change nothing the window shows: its texts are read only when
+    // one of them was set since they were last read.
+    const unsigned long long revision = afx::automation::TextRevision(window);
+    if (revision == polledRevision_) return;
+    polledRevision_ = revision;
     const std::string file = Control(window, kStatusFile);
     const std::string first = Control(window, kStatusFirstPage);
     const std::string last = Control(window, kStatusLastPage);

@@ -39,6 +39,7 @@ class ProgressPrinter {
     QMetaObject::Connection awake_;
     QMetaObject::Connection aboutToBlock_;
     HWND status_ = nullptr;
+    unsigned long long polledRevision_ = 0;  // of status_'s texts when last read
     std::string lastRange_;
     std::string lastNote_;
 };

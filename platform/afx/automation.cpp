@@ -93,6 +93,12 @@ bool IsWindowOfTemplate(HWND window, UINT templateId) {
     return host && host->templateId == templateId;
 }
 
+unsigned long long TextRevision(HWND window) {
+    QWidget* widget = FromHandle(window);
+    auto* host = IsLiveWindow(widget) ? dynamic_cast<detail::WindowHost*>(widget) : nullptr;
+    return host ? host->textRevision : 0;
+}
+
 std::string WindowCaption(HWND window) {
     QWidget* widget = FromHandle(window);
     return IsLiveWindow(widget) ? widget->windowTitle().toStdString() : std::string();

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 
 #include "afx/automation_hooks.h"
 #include "afx/cwnd.h"
@@ -285,6 +286,8 @@ std::string ControlText(const QWidget* widget) {
 
 void SetControlText(QWidget* widget, const std::string& text) {
     if (!widget) return;
+    static std::atomic<unsigned long long> revisions{0};
+    if (WindowHost* host = HostOf(widget)) host->textRevision = ++revisions;
     const QString qtext = QString::fromStdString(text);
     if (widget->isWindow()) {
         widget->setWindowTitle(qtext);

@@ -1,5 +1,6 @@
 // Dialogs: layout from dialog units, the modal loop answered through automation, the dialog
-// keys, message maps and message filtering, modeless windows, and the safety net.
+// keys, message maps and message filtering, modeless windows and their text revisions, and the
+// safety net.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -210,6 +211,22 @@ TEST(ModelessDialog, CreateShowsOnlyWhenAskedAndEndDialogHides) {
     dlg.SetWindowText("Renamed");
     dlg.ShowWindow(SW_SHOW);
     EXPECT_EQ(FindWindowByCaption("Renamed"), dlg.GetSafeHwnd());
+}
+
+TEST(ModelessDialog, TheTextRevisionChangesWithEveryTextSetAndOnlyThen) {
+    CTestDlg first, second;
+    ASSERT_TRUE(first.Create(IDD_TEST));
+    ASSERT_TRUE(second.Create(IDD_TEST));
+    const HWND window = first.GetSafeHwnd();
+    const unsigned long long created = TextRevision(window);
+    EXPECT_EQ(TextRevision(window), created) << "reading changes nothing";
+    first.GetDlgItem(kName)->SetWindowText("new");
+    const unsigned long long changed = TextRevision(window);
+    EXPECT_NE(changed, created);
+    second.GetDlgItem(kName)->SetWindowText("new");
+    EXPECT_EQ(TextRevision(window), changed) << "another window's change is its own";
+    EXPECT_NE(TextRevision(second.GetSafeHwnd()), changed) << "no two changes share a value";
+    EXPECT_EQ(TextRevision(nullptr), 0u);
 }
 
 TEST(ModelessDialog, EnablingAndDisablingControls) {
