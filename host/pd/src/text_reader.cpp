@@ -6,10 +6,13 @@
 #include <TextOutputDev.h>
 #include <goo/GooString.h>
 #include <goo/gfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "qbhost/pd/content_budget.h"
@@ -48,6 +51,27 @@ class CountedStream : public Base {
   private:
     std::shared_ptr<TextWork> work_;
 };
+
+// poppler's file stream asks the system for 256 bytes at a time, some thirty times for a
+// two-page file; a file up to this size is read whole, once, and the engine reads it in memory.
+constexpr off_t kWholeFileBytes = 1 << 20;
+
+// The whole file when it is that small and can be read; nullopt otherwise.
+std::optional<std::string> smallFileBytes(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kWholeFileBytes)
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = pread(fd, bytes.data() + done, bytes.size() - done,
+                                  static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return std::nullopt;  // the file stream reports what went wrong
+        done += static_cast<size_t>(got);
+    }
+    return bytes;
+}
 
 // The opened document, its object table counted as work; the error names displayName.
 Result<std::unique_ptr<PDFDoc>> openDocument(BaseStream* stream, const std::string& displayName,
@@ -196,6 +220,10 @@ TextReader::~TextReader() = default;
 Result<std::unique_ptr<TextReader>> TextReader::openFile(int fd, const std::string& displayName,
                                                          std::shared_ptr<TextWork> work) {
     ensurePopplerReady();
+    if (std::optional<std::string> whole = smallFileBytes(fd)) {
+        return openBytes(std::make_shared<const std::string>(std::move(*whole)), displayName,
+                         std::move(work));
+    }
     const int copy = dup(fd);
     std::unique_ptr<GooFile> file = copy < 0 ? nullptr : GooFile::open(copy);
     if (!file) {

@@ -21,8 +21,9 @@ using TextWork = std::atomic<long long>;
 
 class TextReader {
   public:
-    // Reads the open file fd (the reader keeps a duplicate of it, so it sees the same file even
-    // when the path is replaced meanwhile); errors name displayName. Counts into work.
+    // Reads the open file fd (the reader keeps a duplicate of it, or for a small file its bytes
+    // read at once, so it sees the same file even when the path is replaced meanwhile); errors
+    // name displayName. Counts into work.
     static Result<std::unique_ptr<TextReader>> openFile(int fd, const std::string& displayName,
                                                         std::shared_ptr<TextWork> work);
     // Reads a PDF held in memory (a document changed since it was opened, or mended); the reader
