@@ -28,7 +28,7 @@ HWND FindWindowByTemplate(UINT templateId);
 // framework window made from that template that still exists.
 bool IsWindowOfTemplate(HWND window, UINT templateId);
 std::string WindowCaption(HWND window);
-// A value that changes whenever the framework sets the text of the window or of one of its
+// A value that changes whenever the framework changes the text of the window or of one of its
 // controls, never the same for two windows' changes; 0 for no framework window. Lets a reader
 // that polls a window skip reading texts that cannot have changed.
 unsigned long long TextRevision(HWND window);

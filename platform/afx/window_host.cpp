@@ -286,12 +286,15 @@ std::string ControlText(const QWidget* widget) {
 
 void SetControlText(QWidget* widget, const std::string& text) {
     if (!widget) return;
+    const QString qtext = QString::fromStdString(text);
+    auto* label = widget->isWindow() ? nullptr : qobject_cast<QLabel*>(widget);
+    // A status window sets its labels after every range, most of them to what they show.
+    if (label && label->property(kRawTextProperty).toString() == qtext) return;
     static std::atomic<unsigned long long> revisions{0};
     if (WindowHost* host = HostOf(widget)) host->textRevision = ++revisions;
-    const QString qtext = QString::fromStdString(text);
     if (widget->isWindow()) {
         widget->setWindowTitle(qtext);
-    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    } else if (label) {
         label->setProperty(kRawTextProperty, qtext);
         const bool noPrefix = label->property("afxNoPrefix").toBool();
         QString shown = noPrefix ? qtext : WithoutMnemonics(text);

@@ -50,8 +50,8 @@ class WindowHost : public QDialog {
     int baseUnitX = 0;
     int baseUnitY = 0;
 
-    // Taken from one counter for all windows each time the framework sets a text of the window
-    // or of one of its controls, so an unchanged value means texts as they were.
+    // Taken from one counter for all windows each time the framework changes a text of the
+    // window or of one of its controls, so an unchanged value means texts as they were.
     unsigned long long textRevision = 0;
 
   protected:
