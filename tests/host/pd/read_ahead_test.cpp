@@ -1,7 +1,9 @@
 // Reading ahead on a worker thread changes nothing the caller sees: the same words for every page,
 // also when the caller jumps back and forth between pages in the middle of a scan, and a
-// document may go away while its workers are busy.
+// document may go away while its workers are busy. A file too large to be read whole into memory
+// is read from the file with the same words.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "fixture_files.h"
 
@@ -40,6 +42,23 @@ TEST_F(ReadAhead, AScanFindsTheSameWords) {
     document->setReadAhead(true);
     for (int page = 0; page < document->pageCount(); ++page) {
         ASSERT_EQ(qbtest::pageText(*document, page), reference_[page]) << page;
+    }
+}
+
+// A batch's pages do not depend on its length: the first pages of a long batch are those of the
+// short one.
+TEST_F(ReadAhead, AFileTooLargeToReadWholeGivesTheSameWords) {
+    const std::string large = qbtest::writeFixture(dir_, "large.pdf", qbfixtures::batch(1600));
+    struct stat info {};
+    ASSERT_EQ(stat(large.c_str(), &info), 0);
+    ASSERT_GT(info.st_size, 1 << 20) << "the reader reads files up to 1 MiB whole";
+    for (bool ahead : {false, true}) {
+        auto document = qbtest::openOrFail(large);
+        ASSERT_TRUE(document);
+        document->setReadAhead(ahead);
+        for (int page = 0; page < 60; ++page) {
+            ASSERT_EQ(qbtest::pageText(*document, page), reference_[page]) << ahead << page;
+        }
     }
 }
 
