@@ -52,7 +52,7 @@ void ProgressPrinter::Poll() {
     HWND window = StatusWindow();
     if (window == nullptr) return;
     // Most passes of the loop change nothing the window shows: its texts are read only when
-    // one of them was set since they were last read.
+    // one of them changed since they were last read.
     const unsigned long long revision = afx::automation::TextRevision(window);
     if (revision == polledRevision_) return;
     polledRevision_ = revision;

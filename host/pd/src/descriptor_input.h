@@ -33,7 +33,7 @@ class DescriptorInput : public InputSource {
     void unreadCh(char ch) override;
 
   private:
-    // Makes the cached block the one holding position_; false at the end of the file.
+    // Makes the cached block the one holding position; false at the end of the file.
     bool loadBlockAt(qpdf_offset_t position);
 
     int fd_;
