@@ -141,17 +141,34 @@ class ContentWalk {
 
 }  // namespace
 
-ContentCost measurePageContent(PDFDoc& doc, int pageNumber) {
-    Page* page = doc.getPage(pageNumber);
-    if (!page) return {};
+namespace {
+
+ContentCost walkPage(PDFDoc& doc, Page& page) {
     ContentWalk walk(*doc.getXRef());
-    Object contents = page->getContents();
-    const Object resources = page->getResourceDictObject()->copy();
+    Object contents = page.getContents();
+    const Object resources = page.getResourceDictObject()->copy();
     ContentCost cost = walk.content(contents, resources);
-    const Object annots = page->getAnnotsObject();
+    const Object annots = page.getAnnotsObject();
     for (int i = 0; annots.isArray() && i < annots.arrayGetLength() && cost.withinBudget(); ++i)
         addTimes(cost, walk.appearance(annots.arrayGet(i)), 1);
     return cost;
+}
+
+}  // namespace
+
+ContentCost measurePageContent(PDFDoc& doc, int pageNumber) {
+    Page* page = doc.getPage(pageNumber);
+    if (!page) return {};
+    // In a damaged file, reading an object can make poppler rebuild the cross-reference table,
+    // after which a number may name another object than before. The first walk reads what the
+    // page would read, so that such a rebuild happens during it; when the table changed, a
+    // second walk measures the page as poppler will then draw it, and the larger cost counts.
+    const int objectsBefore = doc.getXRef()->getNumObjects();
+    const ContentCost first = walkPage(doc, *page);
+    if (!first.withinBudget() || doc.getXRef()->getNumObjects() == objectsBefore) return first;
+    const ContentCost second = walkPage(doc, *page);
+    return ContentCost{std::max(first.glyphs, second.glyphs),
+                       std::max(first.operators, second.operators)};
 }
 
 }  // namespace qbhost::pd
