@@ -10,15 +10,12 @@
 #include "core/commands.h"
 #include "core/host.h"
 #include "core/tables.h"
+#include "win/hex_digits.h"
 
 namespace qbhost {
 namespace {
 
-std::string Hex(ASUns32 value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
+std::string Hex(ASUns32 value) { return "0x" + win::hex::OfNumber(value); }
 
 // Calls one step of the load in plug-in code; false (with `failure` set) when it raised.
 template <class Step>

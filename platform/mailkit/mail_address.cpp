@@ -1,6 +1,6 @@
 #include "mailkit/mail_address.h"
 
-#include <cstdio>
+#include "win/hex_digits.h"
 
 namespace qb::mail {
 namespace {
@@ -75,9 +75,7 @@ std::string EscapeForMessage(std::string_view text) {
                 break;
             default:
                 if (byte < 0x20 || byte == 0x7F) {
-                    char hex[5];
-                    std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-                    out += hex;
+                    out += "\\x" + win::hex::Digits(&byte, 1, win::hex::LetterCase::Upper);
                 } else {
                     out += c;
                 }

@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <random>
 #include <string_view>
+#include <vector>
 
 #include "mailkit/mail_address.h"
+#include "win/hex_digits.h"
 
 namespace qb::mail {
 namespace {
@@ -160,16 +162,12 @@ std::string DateText(std::time_t date) {
     return text;
 }
 
-std::string RandomHex(std::size_t bytes) {
-    std::string out;
+// Lower-case digits of `count` random bytes.
+std::string RandomHex(std::size_t count) {
     std::random_device device;
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (std::size_t i = 0; i < bytes; ++i) {
-        unsigned value = device() & 0xFF;
-        out += kHex[value >> 4];
-        out += kHex[value & 0xF];
-    }
-    return out;
+    std::vector<unsigned char> bytes(count);
+    for (auto& byte : bytes) byte = static_cast<unsigned char>(device() & 0xFF);
+    return win::hex::Digits(bytes.data(), bytes.size(), win::hex::LetterCase::Lower);
 }
 
 std::string MessageIdDomain(const MessageContent& message) {
@@ -221,15 +219,13 @@ bool IsParameterSafe(std::string_view name) {
 // RFC 2231 extended parameter value: UTF-8 percent-encoded, split into numbered sections of at
 // most 60 characters (a %XX triplet is never split), one folded line each.
 std::string ExtendedParameter(std::string_view parameter, std::string_view value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::vector<std::string> sections(1, "UTF-8''");
     for (char c : value) {
         std::string piece;
         if (IsAsciiAttributeChar(c)) {
             piece = c;
         } else {
-            auto byte = static_cast<unsigned char>(c);
-            piece = {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+            piece = "%" + win::hex::Digits(&c, 1, win::hex::LetterCase::Upper);
         }
         if (sections.back().size() + piece.size() > 60) sections.emplace_back();
         sections.back() += piece;

@@ -1,9 +1,12 @@
 #include "mailkit/ole_dispatch.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "win/hex_digits.h"
 
 namespace {
 
@@ -31,10 +34,8 @@ std::string FailureText(HRESULT code) {
         default:
             break;
     }
-    char text[96];
-    std::snprintf(text, sizeof text, "Automation call failed: %s (0x%08X)", meaning,
-                  static_cast<unsigned>(code));
-    return text;
+    return std::string("Automation call failed: ") + meaning + " (0x" +
+           win::hex::OfNumber(static_cast<std::uint32_t>(code), 8) + ")";
 }
 
 }  // namespace

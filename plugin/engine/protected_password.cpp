@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win/data_protection.h"
+#include "win/hex_digits.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ std::optional<std::vector<BYTE>> DecodeHex(const std::string& text) {
     return bytes;
 }
 
-// Upper-case hexadecimal digits of the bytes, the form the parameter file stores.
-std::string EncodeHex(const BYTE* data, std::size_t size) {
-    std::string hex(size * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), data, size);
-    hex.pop_back();
-    std::transform(hex.begin(), hex.end(), hex.begin(),
-                   [](char c) { return c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c; });
-    return hex;
-}
-
 }  // namespace
 
 std::optional<std::string> ProtectPasswordAsHex(const CString& password) {
@@ -43,7 +34,8 @@ std::optional<std::string> ProtectPasswordAsHex(const CString& password) {
     const BOOL ok = CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
     std::fill(clear.begin(), clear.end(), '\0');
     if (!ok) return std::nullopt;
-    std::string hex = EncodeHex(out.pbData, out.cbData);
+    // Upper-case digits, the form the parameter file stores.
+    std::string hex = win::hex::Digits(out.pbData, out.cbData, win::hex::LetterCase::Upper);
     LocalFree(out.pbData);
     return hex;
 }

@@ -94,4 +94,16 @@ TEST(MimeMessageTest, EncodedTextsComeBackUnchanged) {
     }
 }
 
+// The disposition's extended file name escapes every byte outside RFC 2231's attribute-char set
+// with two upper-case digits and keeps the rest.
+TEST(MimeMessageTest, ExtendedFileNameEscapesInUpperCase) {
+    qb::mail::MessageContent message;
+    message.to = {{"", "to@example.com"}};
+    message.attachments = {{"\xC3\x84 a!#$&+-.^_`|~*'%\x7F.pdf", "bytes"}};
+    EXPECT_NE(std::string::npos,
+              qb::mail::BuildMimeMessage(message, 0)
+                  .find("Content-Disposition: attachment;\r\n"
+                        " filename*0*=UTF-8''%C3%84%20a!#$&+-.^_`|~%2A%27%25%7F.pdf\r\n"));
+}
+
 }  // namespace
