@@ -5,10 +5,9 @@
 
 #include <qpdf/QPDF.hh>
 
-namespace qbhost::pd {
+#include "qbhost/pd/reader_budgets.h"
 
-// Far more levels than any real file has (a balanced tree of a million pages has a handful).
-inline constexpr int kMaxPageTreeDepth = 1000;
+namespace qbhost::pd {
 
 // The number of /Pages levels above the deepest node reached from the catalog's /Pages through
 // /Kids, each node counted once; stops counting once `limit` is passed.

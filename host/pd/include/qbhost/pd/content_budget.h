@@ -8,15 +8,12 @@
 // through poppler's objects.
 #pragma once
 
+#include "qbhost/pd/reader_budgets.h"
+
 class PDFDoc;
 
 namespace qbhost::pd {
 
-// A page may show this many glyphs (bytes of text-showing operators' strings), counted with the
-// times each form is drawn: dense pages show some tens of thousands.
-inline constexpr long long kMaxPageGlyphs = 200000;
-// And run this many content operators, counted the same way: some 0.5 s of the release build.
-inline constexpr long long kMaxPageOperators = 1000000;
 // Each form drawn counts as this many operators: poppler's drawing of a form costs about that.
 inline constexpr long long kFormDrawOperators = 32;
 

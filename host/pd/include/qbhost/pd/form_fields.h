@@ -8,16 +8,17 @@
 // boundWidgetFields before it is first displayed: the text reader's and the viewer's renderer's.
 #pragma once
 
+#include "qbhost/pd/reader_budgets.h"
+
 class PDFDoc;
 
 namespace qbhost::pd {
 
-// What poppler may spend on a document's form, and again on the fields under one page's widget
-// annotations: the objects it reads while building them, counted as it walks (every kid at every
-// visit, and for every field and widget built its /Parent chain, which its inherited-attribute
-// lookups read). Some 0.1 s of the release build's time and about ten times that in the
-// sanitizer build that fuzzes; a form of 2,000 fields two levels deep stays within.
-inline constexpr long long kMaxFormFieldCost = 10000;
+// kMaxFormFieldCost (reader_budgets.h) is what poppler may spend on a document's form, and again
+// on the fields under one page's widget annotations: the objects it reads while building them,
+// counted as it walks (every kid at every visit, and for every field and widget built its
+// /Parent chain, which its inherited-attribute lookups read).
+
 // /Parent chains are counted up to this many levels.
 inline constexpr int kMaxFormFieldDepth = 256;
 
