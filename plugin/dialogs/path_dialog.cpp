@@ -38,6 +38,14 @@ bool IsOnLocalDrive(const char* path) {
 
 bool IsBadNameEdge(char c) { return c == ' ' || c == '\t' || c == '.'; }
 
+// In the POSIX form a leading dot marks an ordinary hidden folder (the user's cache, where the
+// temporary folder lies, is one): a folder that exists is taken whatever its names begin with,
+// while a new folder is never made with a leading dot.
+bool IsBadNameStart(const char* name, const std::string& folder) {
+    if (!IsBadNameEdge(name[0])) return false;
+    return name[0] != '.' || CurrentStyle() == PathStyle::Windows || !IsFolder(folder.c_str());
+}
+
 // The characters that Windows refuses in a folder name; the same set holds in the POSIX form.
 bool HasCharacterNotAllowedInNames(std::string_view name) {
     return name.find_first_of("\"*/:<>?\\|") != std::string_view::npos;
@@ -194,10 +202,10 @@ int CPathDialog::ValidateFolderPath(LPCSTR path, BOOL checkOnly) {
         const char* name = buffer + start;
         const std::size_t nameLength = end - start;
         if (nameLength == 0) return 1;
-        if (IsBadNameEdge(name[0]) || IsBadNameEdge(name[nameLength - 1])) return 1;
+        const std::string folder(buffer, end);
+        if (IsBadNameStart(name, folder) || IsBadNameEdge(name[nameLength - 1])) return 1;
         if (HasCharacterNotAllowedInNames({name, nameLength})) return 1;
         if (!checkOnly) {
-            const std::string folder(buffer, end);
             CreateDirectoryA(folder.c_str(), nullptr);  // an existing folder is no error
             if (!IsFolder(folder.c_str())) return 2;
         }

@@ -51,6 +51,7 @@ class CPathDialog {
     // it, 1 invalid, 2 cannot be created. Tells the user about 1 and 2 in a message box.
     static int EnsureFolderExists(LPCSTR path);
     // 0 valid (and, when creating, present), 1 invalid, 2 a folder could not be created.
+    // In the POSIX form a name may begin with "." where its folder exists already.
     // With checkOnly FALSE every missing folder of the path is created, outermost first.
     static int ValidateFolderPath(LPCSTR path, BOOL checkOnly);
 

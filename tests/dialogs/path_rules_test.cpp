@@ -120,6 +120,26 @@ TEST(ValidateFolderPath, ALevelThatCannotBeMadeIsTwoAndTheLevelsBeforeItStay) {
     EXPECT_TRUE(fs::is_directory(scratch / "kept")) << "levels before the bad name are made";
 }
 
+// A leading dot marks a hidden folder here: a folder that exists is valid whatever its names
+// begin with, and a new one below it may be made, but no new folder gets a leading dot.
+TEST(ValidateFolderPath, ANameWithALeadingDotIsValidOnlyWhereItsFolderExists) {
+    qbtest::ScratchDir scratch;
+    fs::create_directories(scratch / ".cache/tmp");
+    for (BOOL checkOnly : {TRUE, FALSE}) {
+        SCOPED_TRACE(checkOnly ? "checking" : "creating");
+        for (const auto& [name, expected] : {std::pair{".cache/tmp", 0},
+                                             {".cache/new", 0},
+                                             {".cache/.new", 1},
+                                             {".cache/..", 1},
+                                             {".cache/.", 1}})
+            EXPECT_EQ(CPathDialog::ValidateFolderPath((scratch / name).c_str(), checkOnly),
+                      expected)
+                << name;
+    }
+    EXPECT_FALSE(fs::exists(scratch / ".cache/.new"));
+    EXPECT_TRUE(fs::is_directory(scratch / ".cache/new"));
+}
+
 TEST(ValidateFolderPath, AMissingDriveRootCannotBeCreated) {
     const ScopedStyle style(PathStyle::Windows);
     EXPECT_EQ(CPathDialog::ValidateFolderPath("Q:\\", TRUE), 0);

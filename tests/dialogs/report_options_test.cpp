@@ -15,6 +15,7 @@
 #include "dialogs/report_options_dlg.h"
 #include "file_bytes.h"
 #include "scratch_dir.h"
+#include "win/temp_folder.h"
 #include "win/ui_automation.h"
 
 namespace {
@@ -236,6 +237,37 @@ TEST_F(ReportOptionsBrowse, ThePickerOpensOnTheFolderSetting) {
     EXPECT_EQ(field, scratch.path());
     ASSERT_TRUE(grabbed);
     EXPECT_GT(QImage(QString::fromStdString(png)).width(), 300);
+}
+
+// The folder that a run proposes, the temporary folder in the user's hidden cache folder, is
+// taken as it stands: Browse opens on it and OK accepts it without a message.
+TEST_F(ReportOptionsBrowse, OkOnTheProposedTemporaryFolderTakesIt) {
+    const std::string temporary = win::folders::CacheTemporaryFolder();
+    ASSERT_TRUE(win::folders::EnsurePrivateFolder(temporary));
+    ASSERT_NE(temporary.find("/."), std::string::npos) << temporary;
+    ASSERT_TRUE(afx::InstallWindowPresenters());
+    CReportOptionsDlg dialog;
+    SetMembers(dialog, Settings{1, 0, 1, temporary + "/"});
+    std::string field, message;
+    QueueWindowAction([&](HWND window) {
+        PressButton(window, IDC_REPORT_BROWSE);
+        PressButton(window, IDC_REPORT_SAVE_EXIT);
+    });
+    QueueWindowAction([&](HWND browser) {
+        field = GetControlText(browser, IDC_PATH_DIALOG_FOLDER_EDIT).value_or("");
+        PressButton(browser, IDOK);  // a message box would take the next action
+        if (IsControlVisible(browser, IDOK)) PressButton(browser, IDCANCEL);
+    });
+    QueueWindowAction([&](HWND box) {
+        message = GetControlText(box, 0xFFFF).value_or("");
+        PressButton(box, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), 1);
+    ClearWindowActions();  // the message box's, when none came
+    afx::RemoveWindowPresenters();
+    EXPECT_EQ(field, temporary);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(dialog.REPORTOPTIONSOUTPUTFOLDER.str(), temporary);
 }
 
 }  // namespace
