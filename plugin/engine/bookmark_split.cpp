@@ -8,6 +8,7 @@
 #include "acro/host_calls.h"
 #include "dialogs/main_dlg.h"
 #include "engine/modes.h"
+#include "engine/output_naming.h"
 #include "engine/run_state.h"
 #include "engine/text_util.h"
 
@@ -92,7 +93,7 @@ class BookmarkWalk {
             if (levelAllows && !name.empty()) {
                 const PDDoc sourceBefore = CurrentPDDoc;
                 CloseOpenRange(dlg_, page);
-                CopyToBuffer(g_szBuf, name);
+                SetNameText(name);
                 lStartPage = page;
                 if (TakeReopenedSource(sourceBefore)) bookmark = BookmarkAtPath();
             }

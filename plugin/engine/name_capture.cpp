@@ -7,6 +7,7 @@
 #include "acro/host_calls.h"
 #include "dialogs/main_dlg.h"
 #include "engine/modes.h"
+#include "engine/output_naming.h"
 #include "engine/run_state.h"
 #include "engine/text_util.h"
 
@@ -64,7 +65,7 @@ void CaptureLineAfterFind(const CapturedWord& word) {
 void CaptureName(const CMainDlg& dlg, const CapturedWord& word) {
     if (bFileMatch && g_bFirstWord) {  // B
         g_bFirstWord = 0;
-        CopyToBuffer(g_szBuf, word.text);
+        SetNameText(word.text);
         CopyToBuffer(g_szOutPath, word.text);
         g_bTakeLine = 1;
         g_lineV = LineCoordinate(word);

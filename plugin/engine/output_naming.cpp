@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "dialogs/main_dlg.h"
@@ -20,7 +24,10 @@
 namespace {
 
 constexpr std::size_t kNameTextMax = 254;  // the working name text
+constexpr std::size_t kAffixMax = 255;     // g_szPrefix, g_szPostfix
 constexpr std::size_t kPathMax = 1023;     // g_szOutPath
+constexpr std::size_t kWhole = std::string::npos;
+constexpr std::size_t kExtension = 4;  // ".pdf"
 
 std::string Format(const char* format, long value) {
     char text[32];
@@ -34,12 +41,64 @@ struct TokenValues {
     std::string nameText;  // after the filter, before the cuts
 };
 
+// The three texts of a file name: prefix, middle part and postfix.
+struct NameParts {
+    std::string prefix;
+    std::string middle;
+    std::string postfix;
+    std::string Stem() const { return prefix + middle + postfix; }
+};
+
 // The folder that "[EXTRACTTEXTDIR]" named in the last call, made when its file is saved; and
 // why the last call formed no path.
 std::string g_tokenFolder;
 std::string g_namingProblem;
 
+// The last path formed and the path that its name gives when nothing of it is shortened; and,
+// for every output file saved in this run, that whole path. Two outputs that would have
+// different paths unshortened never share one.
+struct FormedPath {
+    std::string path;
+    std::string wholePath;
+};
+FormedPath g_lastFormed;
+std::unordered_map<std::string, std::string> g_wholePathOfSaved;
+
+// The name text last put into g_szBuf, when the buffer cut it.
+std::string g_wholeNameText;
+
+// The text whole: g_szBuf's whole name text when `text` is what the buffer kept of it.
+std::string_view WholeTextOf(const char* text) {
+    if (!text) return {};
+    if (!g_wholeNameText.empty() && FitUtf8(g_wholeNameText, sizeof g_szBuf - 1) == text) return g_wholeNameText;
+    return text;
+}
+
 bool IsDotName(std::string_view text) { return text == "." || text == ".."; }
+
+std::size_t LeadingDots(std::string_view text) {
+    const auto end = text.find_first_not_of('.');
+    return end == std::string_view::npos ? text.size() : end;
+}
+
+// The position token's replacement, read once for each text: the shortened and the whole forming
+// of a name ask for the same texts unless a cut came first.
+class PositionTokens {
+  public:
+    PositionTokens(CMainDlg& dlg, int first, int last) : dlg_(dlg), first_(first), last_(last) {}
+    const std::string& Replace(const std::string& text) {
+        auto known = replaced_.find(text);
+        if (known == replaced_.end())
+            known = replaced_.emplace(text, ReplacePositionToken(dlg_, text.c_str(), first_, last_).str()).first;
+        return known->second;
+    }
+
+  private:
+    CMainDlg& dlg_;
+    int first_;
+    int last_;
+    std::map<std::string, std::string> replaced_;
+};
 
 // Replaces the date and time tokens of one text, from the run's start in local time.
 void ReplaceDateTokens(std::string& text) {
@@ -66,26 +125,20 @@ void ReplaceDateTokens(std::string& text) {
     ReplaceAll(text, "[ss]", Format("%.2ld", second));
 }
 
-// Runs the token table over one affix (prefix or postfix), writing each step back into its
-// 256-byte buffer as it goes.
-void ReplaceTokens(CMainDlg& dlg, char (&affix)[256], const TokenValues& values) {
-    std::string text = affix;
-    auto writeBack = [&] {
-        CopyToBuffer(affix, text);
-        text = affix;
-    };
+// Runs the token table over one affix (prefix or postfix), holding the text to `maxBytes` after
+// every step as its buffer does. `folderToken` tells whether "[EXTRACTTEXTDIR]" was replaced.
+std::string ReplaceTokens(std::string text, const TokenValues& values, std::size_t maxBytes,
+                          PositionTokens& positions, bool& folderToken) {
+    auto fit = [&] { text.resize(FitUtf8(text, maxBytes).size()); };
     auto step = [&](const char* token, const std::string& value) {
-        if (ReplaceAll(text, token, value)) writeBack();
+        if (!ReplaceAll(text, token, value)) return false;
+        fit();
+        return true;
     };
+    fit();
     step("[FILETITLE]", values.title);
     step("[EXTRACTTEXT]", values.nameText);
-    if (ReplaceAll(text, "[EXTRACTTEXTDIR]", values.nameText)) {
-        writeBack();
-        // A name text that is "." or ".." would name OUTPUTDIR itself or the folder above it.
-        g_tokenFolder = IsDotName(values.nameText)
-                            ? std::string()
-                            : dlg.OUTPUTDIR.str() + win::paths::Separator() + values.nameText;
-    }
+    folderToken = step("[EXTRACTTEXTDIR]", values.nameText);
     step("[PAGESTART]", Format("%6.6ld", lStartPage + 1L));
     step("[PAGEEND]", Format("%6.6ld", lEndPage + 1L));
     step("[PAGESTARTNOMASK]", Format("%ld", lStartPage + static_cast<long>(g_nRunOffsetFirst) + 1));
@@ -93,14 +146,12 @@ void ReplaceTokens(CMainDlg& dlg, char (&affix)[256], const TokenValues& values)
     step("[PAGES]", Format("%6.6ld", static_cast<long>(lEndPage) - lStartPage + 1));
     step("[TOTALPAGES]", Format("%6.6ld", g_nPages));
     if (text.find("[POS") != std::string::npos) {
-        // Computed wide and held in the int range: a first page beyond it reads no page either.
-        const long first = std::clamp<long>(lStartPage + static_cast<long>(g_nRunOffsetFirst) + 1, INT_MIN, INT_MAX);
-        text = ReplacePositionToken(dlg, text.c_str(), static_cast<int>(first), lEndPage + 1).str();
-        writeBack();
+        text = positions.Replace(text);
+        fit();
     }
-    const std::string before = text;
     ReplaceDateTokens(text);
-    if (text != before) writeBack();
+    fit();
+    return text;
 }
 
 // The cuts of a name text: at most `takeChars` characters (0 and 999 mean no cut), then at the
@@ -114,14 +165,13 @@ void CutText(std::string& text, int takeChars, const CString& untilWord) {
 }
 
 // Shortens the file's own name (what follows the last separator of prefix, middle and postfix,
-// and ".pdf") to at most `nameMax` bytes: the middle part gives up characters first, then the
-// prefix and the postfix. Only bytes of the name are cut, never a folder that the prefix or the
-// postfix names.
-void FitFileName(std::string& prefix, std::string& middle, std::string& postfix, std::size_t nameMax) {
-    constexpr std::size_t kExtension = 4;  // ".pdf"
-    std::string* const inOrder[] = {&prefix, &middle, &postfix};
-    for (std::string* part : {&middle, &prefix, &postfix}) {
-        const std::string stem = prefix + middle + postfix;
+// and ".pdf") to at most `nameMax` bytes: the prefix gives up characters first, then the
+// postfix, and the middle part, which the filename mode chose to tell the ranges apart, last.
+// Only bytes of the name are cut, never a folder that the prefix or the postfix names.
+void FitFileName(NameParts& parts, std::size_t nameMax) {
+    std::string* const inOrder[] = {&parts.prefix, &parts.middle, &parts.postfix};
+    for (std::string* part : {&parts.prefix, &parts.postfix, &parts.middle}) {
+        const std::string stem = parts.Stem();
         const auto lastSeparator = stem.rfind(win::paths::Separator());
         const std::size_t nameStart = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
         const std::size_t nameLength = stem.size() - nameStart + kExtension;
@@ -140,11 +190,9 @@ void FitFileName(std::string& prefix, std::string& middle, std::string& postfix,
 
 // The folder token is written followed by a backslash, its path form's separator: here that
 // backslash is the separator of this platform.
-void UseSeparatorAfterFolderToken(char (&affix)[256]) {
-    std::string text = affix;
-    if (ReplaceAll(text, "[EXTRACTTEXTDIR]\\",
-                   std::string("[EXTRACTTEXTDIR]") + win::paths::Separator()))
-        CopyToBuffer(affix, text);
+std::string UseSeparatorAfterFolderToken(std::string text) {
+    ReplaceAll(text, "[EXTRACTTEXTDIR]\\", std::string("[EXTRACTTEXTDIR]") + win::paths::Separator());
+    return text;
 }
 
 std::vector<std::string> Components(const std::string& text) {
@@ -158,49 +206,65 @@ std::vector<std::string> Components(const std::string& text) {
     return components;
 }
 
-// The folders that prefix, middle part and postfix form, with every "." or ".." that the run's
-// texts (page text, tokens) made empty, so that no such text leads out of the output folder. A
-// "." or ".." that the user wrote as a folder of the prefix or postfix stays.
-std::string WithoutDotFolders(const std::string& stem, const std::string& typedPrefix,
-                              const std::string& typedPostfix) {
-    std::vector<std::string> folders = Components(stem);
-    const std::vector<std::string> prefixParts = Components(typedPrefix);
-    const std::vector<std::string> postfixParts = Components(typedPostfix);
-    const std::size_t count = folders.size();
-    auto typed = [&](std::size_t i) {
-        if (i + 1 < prefixParts.size()) return prefixParts[i] == folders[i];
-        const std::size_t fromEnd = count - 1 - i;  // the file's own name is 0
-        return fromEnd + 1 < postfixParts.size() && postfixParts[postfixParts.size() - 1 - fromEnd] == folders[i];
-    };
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) out += win::paths::Separator();
-        if (i + 1 == count || !IsDotName(folders[i]) || typed(i)) out += folders[i];
-    }
-    return out;
+// A folder that prefix, middle part and postfix form, as it goes into the path; none when it is
+// left out. What the user wrote (`typed`, the folder as the prefix or postfix spells it) stays
+// as written. What the run's texts (page text, tokens) made loses its leading dots, so that it
+// is no hidden folder, and a folder that this leaves empty, or that is "." or "..", is left out
+// with its separator, so that no such text leads out of the output folder.
+std::optional<std::string> KeptFolder(const std::string& folder, const std::string* typed) {
+    if (typed && *typed == folder) return folder;
+    if (IsDotName(folder)) return std::nullopt;
+    const std::size_t dots = LeadingDots(folder);
+    const std::size_t typedDots = typed ? LeadingDots(*typed) : 0;
+    std::string kept = folder.substr(dots - std::min(dots, typedDots));
+    if (kept.empty()) return std::nullopt;
+    return kept;
 }
 
-// The path form "<folder><sep><prefix><middle><postfix>.pdf", or empty when it cannot fit its
-// 1023 bytes. The folders that prefix, middle part and postfix name always stay whole: only the
-// file's own name gives up characters (of the middle part first, then of the prefix and the
-// postfix), to fit the path's bytes and the file system that holds its folder. `fileFolder` is
-// the folder the file lies in.
-std::string BuildPath(const CString& folder, std::string prefix, std::string middle,
-                      std::string postfix, const std::string& typedPrefix,
-                      const std::string& typedPostfix, std::string& fileFolder) {
+// The folders of a stem (all its components but the last) as they go into the path.
+std::vector<std::string> FoldersOf(const std::string& stem, const std::string& typedPrefix,
+                                   const std::string& typedPostfix) {
+    const std::vector<std::string> components = Components(stem);
+    const std::vector<std::string> prefixParts = Components(typedPrefix);
+    const std::vector<std::string> postfixParts = Components(typedPostfix);
+    const std::size_t count = components.size();
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const std::size_t fromEnd = count - 1 - i;  // the file's own name is 0
+        const std::string* typed = i + 1 < prefixParts.size()          ? &prefixParts[i]
+                                   : fromEnd + 1 < postfixParts.size() ? &postfixParts[postfixParts.size() - 1 - fromEnd]
+                                                                       : nullptr;
+        if (auto kept = KeptFolder(components[i], typed)) folders.push_back(std::move(*kept));
+    }
+    return folders;
+}
+
+// A path formed by a path form: the file's folder and the whole path, empty when it cannot fit.
+struct BuiltPath {
+    std::string fileFolder;
+    std::string path;
+};
+
+// The path form "<folder><sep><prefix><middle><postfix>.pdf". With `fit`, the path is held to its
+// 1023 bytes and to the file system that holds its folder: the folders that prefix, middle part
+// and postfix name always stay whole, and only the file's own name gives up characters; it is
+// empty when the folders leave no room.
+BuiltPath BuildPath(const CString& outputDir, NameParts parts, const std::string& typedPrefix,
+                    const std::string& typedPostfix, bool fit) {
     const char separator = win::paths::Separator();
-    const std::string stem = prefix + middle + postfix;
+    BuiltPath built{outputDir.str(), {}};
+    for (const std::string& folder : FoldersOf(parts.Stem(), typedPrefix, typedPostfix))
+        built.fileFolder += separator + folder;
+    if (fit) {
+        if (built.fileFolder.size() + 1 + kExtension > kPathMax) return built;
+        FitFileName(parts, std::min<std::size_t>(kPathMax - built.fileFolder.size() - 1,
+                                                 GetMaximumComponentLength(built.fileFolder.c_str())));
+    }
+    const std::string stem = parts.Stem();
     const auto lastSeparator = stem.rfind(separator);
-    fileFolder =
-        folder.str() +
-        (lastSeparator == std::string::npos ? "" : separator + stem.substr(0, lastSeparator));
-    constexpr std::size_t kExtension = 4;  // ".pdf"
-    if (fileFolder.size() + 1 + kExtension > kPathMax) return {};
-    const std::size_t nameMax = std::min<std::size_t>(
-        kPathMax - fileFolder.size() - 1, GetMaximumComponentLength(fileFolder.c_str()));
-    FitFileName(prefix, middle, postfix, nameMax);
-    return folder.str() + separator +
-           WithoutDotFolders(prefix + middle + postfix, typedPrefix, typedPostfix) + ".pdf";
+    built.path = built.fileFolder + separator +
+                 (lastSeparator == std::string::npos ? stem : stem.substr(lastSeparator + 1)) + ".pdf";
+    return built;
 }
 
 }  // namespace
@@ -234,7 +298,7 @@ std::string SourceTitle(const CString& filename, bool* hadSeparator) {
 
 std::string FilterNameText(std::string_view text) {
     std::string out;
-    for (char c : text) {
+    for (char c : WithoutInvisibleCharacters(text)) {
         const auto byte = static_cast<unsigned char>(c);
         const bool printable = (byte >= 0x20 && byte <= 0x7E) || byte >= 0x80;
         if (printable && !std::strchr("<>:\"/\\|?*", c)) out += c;
@@ -246,13 +310,28 @@ std::string TokenFolderOfLastPath() { return g_tokenFolder; }
 
 std::string NamingProblemOfLastPath() { return g_namingProblem; }
 
+void RecordSavedOutput(const std::string& path) {
+    g_wholePathOfSaved[path] = path == g_lastFormed.path ? g_lastFormed.wholePath : path;
+}
+
+void ForgetSavedOutputs() {
+    g_wholePathOfSaved.clear();
+    g_wholeNameText.clear();
+}
+
+void SetNameText(std::string_view text) {
+    CopyToBuffer(g_szBuf, text);
+    g_wholeNameText = text.size() < sizeof g_szBuf ? std::string_view() : text;
+}
+
 char* CMainDlg::AquireFilename(const char* text) {
     CopyToBuffer(g_szPrefix, PREFIXFILENAME.str());
     CopyToBuffer(g_szPostfix, POSTFIXFILENAME.str());
-    std::string nameText(FitUtf8(FilterNameText(text ? text : ""), kNameTextMax));
+    const std::string wholeNameText = FilterNameText(WholeTextOf(text));
     CopyToBuffer(szOutFilenameLine, FilterNameText(szOutFilenameLine));
     g_bNameTaken = 0;
     g_tokenFolder.clear();
+    g_lastFormed = {};
     g_namingProblem = "the filename mode names no file";
 
     const int mode = FilenameModeOf(g_szFilenameMode);
@@ -263,45 +342,71 @@ char* CMainDlg::AquireFilename(const char* text) {
 
     bool hadSeparator = false;
     const std::string title = SourceTitle(FILENAME, &hadSeparator);
-    if (USESOURCEFILENAME) CopyToBuffer(g_szPrefix, hadSeparator ? title + "_" : title);
-    if (USESOURCEFILENAMEPOST) CopyToBuffer(g_szPostfix, title);
+    const std::string typedPrefix = UseSeparatorAfterFolderToken(
+        USESOURCEFILENAME ? (hadSeparator ? title + "_" : title) : PREFIXFILENAME.str());
+    const std::string typedPostfix =
+        UseSeparatorAfterFolderToken(USESOURCEFILENAMEPOST ? title : POSTFIXFILENAME.str());
 
-    UseSeparatorAfterFolderToken(g_szPrefix);
-    UseSeparatorAfterFolderToken(g_szPostfix);
-    const std::string typedPrefix = g_szPrefix;
-    const std::string typedPostfix = g_szPostfix;
-    const TokenValues values{title, nameText};
-    ReplaceTokens(*this, g_szPrefix, values);
-    ReplaceTokens(*this, g_szPostfix, values);
-
-    if (STRIPEND > 0) {
-        const std::size_t keep = CharacterCount(nameText) > static_cast<std::size_t>(STRIPEND)
-                                     ? CharacterCount(nameText) - static_cast<std::size_t>(STRIPEND)
-                                     : 0;
-        nameText.resize(BytesOfCharacters(nameText, keep));
-    }
-    CutText(nameText, TAKENCHARSFORFILENAME, UNTILWORDISFILENAME);
     std::string line = szOutFilenameLine;
     CutText(line, TAKENCHARSFORFILENAME, UNTILWORDISFILENAME);
     CopyToBuffer(szOutFilenameLine, line);
-
-    std::string middle = nameText;
+    std::string numbered;  // the middle part of the modes that number the range
     switch (mode) {
-        case e_name_page_start: middle = Format("%ld", lStartPage + 1L); break;
-        case e_name_page_range:
-            middle = Format("%ld", lStartPage + 1L) + "-" + Format("%ld", lEndPage + 1L);
-            break;
-        case e_name_sequence: middle = Format("%6.6ld", ++g_nSequence); break;
-        case e_name_rest_of_line:
-        case e_name_rest_of_line_next_page: middle = szOutFilenameLine; break;
+        case e_name_page_start: numbered = Format("%ld", lStartPage + 1L); break;
+        case e_name_page_range: numbered = Format("%ld", lStartPage + 1L) + "-" + Format("%ld", lEndPage + 1L); break;
+        case e_name_sequence: numbered = Format("%6.6ld", ++g_nSequence); break;
         default: break;
     }
-    std::string fileFolder;
-    const std::string path = BuildPath(OUTPUTDIR, g_szPrefix, middle, g_szPostfix, typedPrefix,
-                                       typedPostfix, fileFolder);
-    g_namingProblem = path.empty() ? "its folder '" + fileFolder +
+
+    // The name is formed twice: within the buffers that hold it, and whole, as it would be if
+    // nothing of it were shortened, to tell apart the outputs whose names only a cut made equal.
+    const long first = std::clamp<long>(lStartPage + static_cast<long>(g_nRunOffsetFirst) + 1, INT_MIN, INT_MAX);
+    PositionTokens positions(*this, static_cast<int>(first), lEndPage + 1);
+    bool folderToken = false;
+    auto form = [&](std::size_t nameTextMax, std::size_t affixMax) {
+        const std::string nameText(FitUtf8(wholeNameText, nameTextMax));
+        const TokenValues values{title, nameText};
+        bool inPrefix = false, inPostfix = false;
+        NameParts parts{ReplaceTokens(typedPrefix, values, affixMax, positions, inPrefix), {},
+                        ReplaceTokens(typedPostfix, values, affixMax, positions, inPostfix)};
+        folderToken = inPrefix || inPostfix;
+        std::string cutNameText = nameText;
+        if (STRIPEND > 0) {
+            const std::size_t characters = CharacterCount(cutNameText);
+            const auto strip = static_cast<std::size_t>(STRIPEND);
+            cutNameText.resize(BytesOfCharacters(cutNameText, characters > strip ? characters - strip : 0));
+        }
+        CutText(cutNameText, TAKENCHARSFORFILENAME, UNTILWORDISFILENAME);
+        const bool fromLine = mode == e_name_rest_of_line || mode == e_name_rest_of_line_next_page;
+        parts.middle = !numbered.empty() ? numbered : fromLine ? line : cutNameText;
+        return std::pair(parts, nameText);
+    };
+    const auto [wholeParts, wholeText] = form(kWhole, kWhole);
+    const std::string wholePath = BuildPath(OUTPUTDIR, wholeParts, typedPrefix, typedPostfix, false).path;
+    const auto [parts, nameText] = form(kNameTextMax, kAffixMax);
+    CopyToBuffer(g_szPrefix, parts.prefix);
+    CopyToBuffer(g_szPostfix, parts.postfix);
+    const BuiltPath built = BuildPath(OUTPUTDIR, parts, std::string(FitUtf8(typedPrefix, kAffixMax)),
+                                      std::string(FitUtf8(typedPostfix, kAffixMax)), true);
+
+    // The token's folder is made only for a file that lies in it.
+    if (folderToken) {
+        const auto folder = KeptFolder(nameText, nullptr);
+        const std::string tokenFolder = folder ? OUTPUTDIR.str() + win::paths::Separator() + *folder : "";
+        if (tokenFolder == built.fileFolder) g_tokenFolder = tokenFolder;
+    }
+    std::string path = built.path;
+    g_namingProblem = path.empty() ? "its folder '" + built.fileFolder +
                                          "' leaves no room for a file name in a path of 1023 bytes"
                                    : std::string();
+    const auto saved = g_wholePathOfSaved.find(path);
+    if (saved != g_wholePathOfSaved.end() && saved->second != wholePath) {
+        g_namingProblem = "shortened to fit, its name would be that of the output file '" + path +
+                          "' of another name";
+        path.clear();
+        g_tokenFolder.clear();
+    }
+    g_lastFormed = {path, wholePath};
     CopyToBuffer(g_szOutPath, path);
 
     if (mode == e_name_after_text || mode == e_name_rest_of_line || mode == e_name_rest_of_line_next_page)

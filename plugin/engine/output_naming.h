@@ -18,14 +18,25 @@ int FilenameModeOf(const char* text);
 std::string SourceTitle(const CString& filename, bool* hadSeparator = nullptr);
 
 // The name text as a file name may hold it: printable ASCII and every byte from 0x80 up, less
-// the characters < > : " / \ | ? *.
+// the characters < > : " / \ | ? * and the control and format characters of Unicode.
 std::string FilterNameText(std::string_view text);
 
 // The folder that "[EXTRACTTEXTDIR]" named in the last call of AquireFilename (OUTPUTDIR, a
-// separator and the name text), or empty. The page extraction makes it when it saves the file of
-// that path, so that a path formed only for its effects makes no folder.
+// separator and the name text), when the file of that path lies in it; else empty. The page
+// extraction makes it when it saves the file of that path, so that a path formed only for its
+// effects makes no folder, and no folder is made that its file does not go into.
 std::string TokenFolderOfLastPath();
 
-// Why the last call of AquireFilename gave an empty path (a mode text that names no mode, or
-// folders too long for a path of 1023 bytes).
+// Why the last call of AquireFilename gave an empty path (a mode text that names no mode,
+// folders too long for a path of 1023 bytes, or a name that shortening made the same as the
+// name of an earlier output of the run whose unshortened name differs).
 std::string NamingProblemOfLastPath();
+
+// Puts a range's name text (a word, a bookmark title) into g_szBuf, remembering it whole when
+// the buffer cuts it, so that the naming tells apart names that differ only beyond the buffer.
+void SetNameText(std::string_view text);
+
+// The page extraction records every output file that it saved, so that no later name of the run
+// is shortened into its path unless it is the same name; a run starts with none.
+void RecordSavedOutput(const std::string& path);
+void ForgetSavedOutputs();

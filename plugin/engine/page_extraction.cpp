@@ -172,6 +172,7 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
         END_HANDLER
         appendLock.Unlock();
         WaitForFileRead(outFile);
+        RecordSavedOutput(outFile);
         CopyToBuffer(g_szLastOutFile, outFile);
         g_lastOutEndPage = end;
     } else {

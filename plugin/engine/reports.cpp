@@ -176,8 +176,9 @@ void WriteReportLines(int firstPage, int lastPage, const char* nameText, const c
         Rewind(rep, g_nWrittenRep);
         Rewind(g_csv, g_nWrittenCsv);
     }
-    // The name column is 30 characters wide, counted as characters of UTF-8, not as bytes.
-    const std::string paddedName = PadToCharacters(nameText, 30);
+    // The name column is 30 characters wide, counted as characters of UTF-8, not as bytes. Control
+    // and format characters that a page's text brings are written visibly.
+    const std::string paddedName = PadToCharacters(WithVisibleControls(nameText), 30);
     if (rep)
         g_nWrittenRep =
             WriteBytes(rep, Printf("Page: %-2d - %-2d\t%s\tOutput file:%s\r\n", firstPage, lastPage,

@@ -5,6 +5,7 @@
 #include "dialogs/main_dlg.h"
 #include "dialogs/word_count.h"
 #include "engine/modes.h"
+#include "engine/output_naming.h"
 #include "engine/word_table.h"
 
 std::time_t g_runStart = 0;
@@ -103,6 +104,7 @@ void ResetRunStateForDialogOpen() {
     g_pStatusDlg = nullptr;
     g_positionWords.Clear();
     g_addressWords.Clear();
+    ForgetSavedOutputs();
 }
 
 void ResetRunStateForProcess(const CMainDlg& dlg) {
@@ -140,6 +142,7 @@ void ResetRunStateForProcessFile() {
     std::memset(g_szLastBuf2, 0, 255);
     g_szLastOutFile[0] = '\0';
     g_lastOutEndPage = -1;
+    ForgetSavedOutputs();
 }
 
 void ResetRunStateForScan(CMainDlg* dlg, AVDoc view, PDDoc doc, int pageCount) {

@@ -1,6 +1,6 @@
 // Small text helpers of the engine: fitting UTF-8 text into the fixed buffers of the run state
-// without splitting a character, replacing every occurrence of a text, and cutting by
-// characters.
+// without splitting a character, replacing every occurrence of a text, cutting by characters,
+// and the Unicode control and format characters that page text may carry.
 #pragma once
 
 #include <cstddef>
@@ -33,3 +33,11 @@ std::size_t BytesOfCharacters(std::string_view text, std::size_t characters);
 // The text followed by spaces up to at least `width` characters, as printf's "%-Ns" pads, but
 // counting characters, not bytes; a longer text is kept whole.
 std::string PadToCharacters(std::string_view text, std::size_t width);
+
+// The text without its control characters (C0, DEL, C1) and Unicode format characters (such as
+// U+202E, U+200B, U+FEFF): they are invisible, or reorder the text around them. Bytes that
+// begin no valid UTF-8 sequence are kept.
+std::string WithoutInvisibleCharacters(std::string_view text);
+// The text with each of those characters made visible: a C0 control or DEL as its control
+// picture (U+2400 to U+2421), any other as U+FFFD. Tab, CR and LF stay as they are.
+std::string WithVisibleControls(std::string_view text);

@@ -144,6 +144,12 @@ TEST_F(NamingTest, FilterAndCuts) {
     EXPECT_EQ(FilterNameText("Acme: Inv/2024 <A>"), "Acme Inv2024 A");
     EXPECT_EQ(FilterNameText("<>:\"/\\|?*\x01\x7f"), "");
     EXPECT_EQ(FilterNameText("Zoë [x].y"), "Zoë [x].y");
+    // Control and format characters of Unicode: the right-to-left override that shows
+    // "inv\u202efdp.exe" as a ".exe", zero-width space, byte order mark, soft hyphen, a C1 control;
+    // a byte that begins no character stays.
+    EXPECT_EQ(FilterNameText("inv\xe2\x80\xae" "fdp.exe"), "invfdp.exe");
+    EXPECT_EQ(FilterNameText("a\xe2\x80\x8b" "b\xef\xbb\xbf" "c\xc2\xad" "d\xc2\x85" "e\x1b\x7f"), "abcde");
+    EXPECT_EQ(FilterNameText("\xe4\xb8\xad\xff"), "\xe4\xb8\xad\xff");
 
     const struct {
         int stripEnd;
@@ -184,19 +190,47 @@ TEST_F(NamingTest, PageTextNeverChoosesTheFolder) {
     EXPECT_EQ(Name("Acme"), dir / "Acme/Acme.pdf");
     EXPECT_EQ(TokenFolderOfLastPath(), dir / "Acme");
     EXPECT_EQ(GetFileAttributesA((dir / "Acme").c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(Name("../../etc"), dir / "....etc/....etc.pdf");
-    EXPECT_EQ(Name(".."), dir.path() + "//...pdf");
+    EXPECT_EQ(Name("../../etc"), dir / "etc/....etc.pdf");
+    EXPECT_EQ(TokenFolderOfLastPath(), dir / "etc");
+    EXPECT_EQ(Name(".."), dir / "...pdf");
     EXPECT_EQ(TokenFolderOfLastPath(), "");
     STRIPEND = 1;
-    EXPECT_EQ(Name("..x"), dir / "..x/...pdf");
+    EXPECT_EQ(Name("..x"), dir / "x/...pdf");
     dlg.PREFIXFILENAME = "extract_";
     EXPECT_EQ(Name("Acme"), dir / "extract_Acm.pdf");
     EXPECT_EQ(TokenFolderOfLastPath(), "") << "no token, no folder";
 }
 
+// Wherever the token stands, its folder is named only when the file goes into it.
+TEST_F(NamingTest, TheTokenFolderIsNamedOnlyForAFileThatLiesInIt) {
+    const struct {
+        const char* prefix;
+        const char* postfix;
+        const char* path;
+        bool folder;
+    } cases[] = {
+        {"[EXTRACTTEXTDIR]/", "", "/out/Acme/Acme.pdf", true},
+        {"", "_[EXTRACTTEXTDIR]", "/out/Acme_Acme.pdf", false},
+        {"[EXTRACTTEXTDIR]_", "", "/out/Acme_Acme.pdf", false},
+        {"", "/[EXTRACTTEXTDIR]", "/out/Acme/Acme.pdf", true},
+        {"", "_[EXTRACTTEXTDIR]/x", "/out/Acme_Acme/x.pdf", false},
+        {"a/[EXTRACTTEXTDIR]/", "", "/out/a/Acme/Acme.pdf", false},
+        {"[EXTRACTTEXTDIR]/b/", "", "/out/Acme/b/Acme.pdf", false},
+        {"x[EXTRACTTEXTDIR]/", "", "/out/xAcme/Acme.pdf", false},
+        {"[EXTRACTTEXTDIR]/", "/[EXTRACTTEXTDIR]", "/out/Acme/Acme/Acme.pdf", false},
+    };
+    for (const auto& c : cases) {
+        dlg.PREFIXFILENAME = c.prefix;
+        dlg.POSTFIXFILENAME = c.postfix;
+        EXPECT_EQ(Name("Acme"), c.path) << c.prefix << " " << c.postfix;
+        EXPECT_EQ(TokenFolderOfLastPath(), c.folder ? "/out/Acme" : "") << c.prefix << " " << c.postfix;
+    }
+}
+
 // "." and ".." are names like any other text; only where one would stand as a folder of its
-// own is it left out, unless the user wrote that folder into the prefix or postfix.
-TEST_F(NamingTest, DotsAreLeftOutOnlyWhereTheyWouldFormAFolder) {
+// own is it left out with its separator, unless the user wrote that folder into the prefix or
+// postfix. A folder that the run's texts begin with dots loses them, so that it is not hidden.
+TEST_F(NamingTest, DotsFromTheRunsTextsNeverFormOrHideAFolder) {
     const struct {
         const char* prefix;
         const char* postfix;
@@ -207,14 +241,22 @@ TEST_F(NamingTest, DotsAreLeftOutOnlyWhereTheyWouldFormAFolder) {
         {"x", "", "..", "/out/x...pdf"},
         {"", "", "..", "/out/...pdf"},
         {"[EXTRACTTEXT]_", "", "..", "/out/.._...pdf"},
-        {"[EXTRACTTEXTDIR]/", "", "..", "/out//...pdf"},
-        {"[EXTRACTTEXTDIR]/", "", ".", "/out//..pdf"},
-        {"[EXTRACTTEXT]/", "", "..", "/out//...pdf"},
-        {"a/[EXTRACTTEXT]/", "", "..", "/out/a//...pdf"},
-        {"", "/y", "..", "/out//y.pdf"},
+        {"[EXTRACTTEXTDIR]/", "", "..", "/out/...pdf"},
+        {"[EXTRACTTEXTDIR]/", "", ".", "/out/..pdf"},
+        {"[EXTRACTTEXT]/", "", "..", "/out/...pdf"},
+        {"a/[EXTRACTTEXT]/", "", "..", "/out/a/...pdf"},
+        {"", "/y", "..", "/out/y.pdf"},
         {"../", "", "a", "/out/../a.pdf"},
-        {"../[EXTRACTTEXT]/", "", "..", "/out/..//...pdf"},
+        {"../[EXTRACTTEXT]/", "", "..", "/out/../...pdf"},
         {"", "/../y", "a", "/out/a/../y.pdf"},
+        {"[EXTRACTTEXT]/", "", ".hidden", "/out/hidden/.hidden.pdf"},
+        {"[EXTRACTTEXT]/", "", "...", "/out/....pdf"},
+        {"a/[EXTRACTTEXT]/", "", "..x", "/out/a/x/..x.pdf"},
+        {".cfg/", "", "a", "/out/.cfg/a.pdf"},
+        {".[EXTRACTTEXT]/", "", "..x", "/out/.x/..x.pdf"},
+        {"", "/[EXTRACTTEXT]", ".y", "/out/y/.y.pdf"},
+        {"[EXTRACTTEXT]/", "", "", "/out/.pdf"},
+        {"/x", "", "a", "/out//xa.pdf"},
     };
     for (const auto& c : cases) {
         dlg.PREFIXFILENAME = c.prefix;
@@ -250,8 +292,8 @@ TEST_F(NamingTest, OverlongTextsFitTheirBuffersAndKeepTheFolderAndExtension) {
     const std::string path = Name("x");
     EXPECT_EQ(std::strlen(g_szPrefix), 255u);
     EXPECT_EQ(std::strlen(g_szPostfix), 255u);
-    // The middle part and the prefix go first, then what the postfix must give up.
-    EXPECT_EQ(path, folder + "/" + std::string(1023 - 805, 'q') + ".pdf");
+    // The prefix and the postfix go first, then what the middle part must give up.
+    EXPECT_EQ(path, folder + "/" + std::string(1023 - 805, 'n') + ".pdf");
 }
 
 TEST_F(NamingTest, AFileNameLongerThanTheFileSystemTakesIsShortenedAndKeepsItsExtension) {
@@ -268,15 +310,16 @@ TEST_F(NamingTest, AFileNameLongerThanTheFileSystemTakesIsShortenedAndKeepsItsEx
         std::string folder;  // below OUTPUTDIR
         std::string name;
     } cases[] = {
-        {"extract_", "", std::string(254, 'n'), "",
+        {"extract_", "", std::string(limit - 12, 'n'), "",
          "extract_" + std::string(limit - 12, 'n') + ".pdf"},
+        {"extract_", "", std::string(254, 'n'), "", std::string(limit - 4, 'n') + ".pdf"},
         // The cut never splits a character.
-        {"extract_", "", accented, "",
-         "extract_" + accented.substr(0, (limit - 12) / 2 * 2) + ".pdf"},
-        // The middle part goes first, then the prefix, then the postfix.
+        {"extract_", "", accented, "", accented.substr(0, (limit - 4) / 2 * 2) + ".pdf"},
+        // The prefix goes first, then the postfix, then the middle part.
         {"", "", "x", "", "x.pdf"},
         {std::string(255, 'p'), std::string(255, 'q'), "Acme", "",
-         std::string(limit - 4, 'q') + ".pdf"},
+         "Acme" + std::string(limit - 8, 'q') + ".pdf"},
+        {"[EXTRACTTEXT]", "", std::string(200, 'n'), "", std::string(limit - 4, 'n') + ".pdf"},
         // A folder from the name text is not cut: only the file's own name is.
         {"[EXTRACTTEXTDIR]/", "", std::string(254, 'n'), std::string(254, 'n') + "/",
          std::string(limit - 4, 'n') + ".pdf"},

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "dialogs/report_options_dlg.h"
 #include "engine/file_waits.h"
 #include "engine/modes.h"
+#include "engine/output_naming.h"
 #include "engine/reports.h"
 #include "engine/run_state.h"
 #include "engine_host.h"
@@ -40,7 +42,7 @@ class ExtractionTest : public EngineHostTest {
     }
     // Names a range like the matcher does and extracts it.
     short Extract(const char* name, int start, int end) {
-        std::strcpy(g_szBuf, name);
+        SetNameText(name);
         lStartPage = start;
         lEndPage = end;
         return dlg.ExtractPages(dlg.AquireFilename(g_szBuf), start, end);
@@ -257,7 +259,7 @@ TEST_F(ExtractionTest, FoldersTooLongForThePathFailTheRangeAndTheRunGoesOn) {
     dlg.PREFIXFILENAME = "x";
     Extract("Acme", 2, 3);
     EXPECT_EQ(g_nOutputFiles, 1);
-    EXPECT_TRUE(FileExists((folder + "/xA.pdf").c_str())) << folder.size();
+    EXPECT_TRUE(FileExists((folder + "/Ac.pdf").c_str())) << folder.size();
 }
 
 TEST_F(ExtractionTest, ANameAtOrPastTheFileSystemsLimitIsSavedAndReportedAsShortened) {
@@ -270,17 +272,99 @@ TEST_F(ExtractionTest, ANameAtOrPastTheFileSystemsLimitIsSavedAndReportedAsShort
     std::vector<std::string> saved;
     for (std::size_t length : lengths) {
         Extract(std::string(length, 'n').c_str(), 0, 0);
-        saved.push_back(scratch_ /
-                        ("extract_" + std::string(std::min(length, limit - 12), 'n') + ".pdf"));
+        // The prefix gives up its characters before the name text does.
+        saved.push_back(scratch_ / (length <= limit - 12
+                                        ? "extract_" + std::string(length, 'n') + ".pdf"
+                                        : std::string(limit - 4, 'n') + ".pdf"));
         EXPECT_TRUE(FileExists(saved.back().c_str())) << length;
     }
     CloseReports();
     EXPECT_EQ(g_nOutputFiles, 3);
     const std::string report = qbtest::ReadFileBytes(g_szReportTxt);
-    EXPECT_NE(report.find("Output file:" + saved[0] + "\r\n"), std::string::npos);
-    EXPECT_NE(report.find("Output file:" + saved[2] + "\r\n"), std::string::npos);
-    ASSERT_EQ(g_nEmailRecords, 2) << "the longest name comes out as the one before it";
-    EXPECT_EQ(dlg.m_emailList.m_records[1].outFile, saved[2]);
+    for (const std::string& path : saved)
+        EXPECT_NE(report.find("Output file:" + path + "\r\n"), std::string::npos) << path;
+    ASSERT_EQ(g_nEmailRecords, 3);
+    EXPECT_EQ(dlg.m_emailList.m_records[2].outFile, saved[2]);
+}
+
+// A name is shortened only into a path that no other name of the run has: where the cut would
+// make two different names one file, the later range is refused with the reason; names that are
+// the same before the cut still go into one file.
+TEST_F(ExtractionTest, ShortenedNamesNeverMergeOutputs) {
+    const std::string cjk = "\xe4\xb8\xad";  // one character of three bytes
+    auto repeat = [](const std::string& text, std::size_t times) {
+        std::string out;
+        while (times-- > 0) out += text;
+        return out;
+    };
+    const std::size_t room = 17;  // bytes left for the file's name by the long folder
+    std::string longFolder = scratch_.path();
+    while (longFolder.size() < 1023 - room - 1) {
+        const std::size_t left = 1023 - room - 1 - longFolder.size();
+        longFolder += "/" + std::string(left > 202 ? 200 : left - 1, 'd');
+    }
+    ASSERT_TRUE(std::filesystem::create_directories(longFolder));
+    const struct {
+        const char* what;
+        std::string outputDir;
+        std::string prefix;
+        std::vector<std::string> names;
+        std::vector<std::string> files;  // the files saved, in the output folder
+        std::size_t refused;
+    } cases[] = {
+        {"a long folder", longFolder, "prefix_long_name_", {"one", "two", "three"},
+         {"prefix_lonone.pdf", "prefix_lontwo.pdf", "prefix_lthree.pdf"}, 0},
+        {"a prefix of 100,000 characters", scratch_ / "p", std::string(100000, 'p'),
+         {"one", "two", "three"},
+         {std::string(248, 'p') + "one.pdf", std::string(248, 'p') + "two.pdf",
+          std::string(246, 'p') + "three.pdf"},
+         0},
+        {"names of 85 and 110 characters", scratch_ / "c", "extract_",
+         {repeat(cjk, 85), repeat(cjk, 110), repeat(cjk, 110)}, {repeat(cjk, 83) + ".pdf"}, 2},
+        {"a short name equal to a shortened one", scratch_ / "s", "",
+         {repeat(cjk, 90), repeat(cjk, 83)}, {repeat(cjk, 83) + ".pdf"}, 1},
+        {"one name twice", scratch_ / "t", "", {repeat(cjk, 90), repeat(cjk, 90)},
+         {repeat(cjk, 83) + ".pdf"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetRunStateForProcessFile();
+        std::filesystem::create_directories(c.outputDir);
+        dlg.OUTPUTDIR = c.outputDir.c_str();
+        dlg.PREFIXFILENAME = c.prefix.c_str();
+        win::automation::ClearRecordedPrompts();
+        for (std::size_t i = 0; i < c.names.size(); ++i)
+            Extract(c.names[i].c_str(), static_cast<int>(i), static_cast<int>(i));
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(c.outputDir))
+            if (entry.is_regular_file()) files.push_back(entry.path().filename());
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> expected = c.files;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(files, expected);
+        EXPECT_EQ(g_nOutputFiles, static_cast<int>(c.names.size() - c.refused));
+        ASSERT_EQ(PromptTexts().size(), c.refused);
+        for (const std::string& prompt : PromptTexts())
+            EXPECT_EQ(prompt.rfind("Abort!! Can't name the output file of pages ", 0), 0u) << prompt;
+    }
+}
+
+// A folder that a name of dots would form is left out with its separator: the report names the
+// path of the file that was saved.
+TEST_F(ExtractionTest, TheReportNamesTheFileSavedForANameOfDots) {
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
+    ASSERT_TRUE(FormReportPaths(dlg));
+    ASSERT_TRUE(CreateReports(dlg));
+    dlg.OUTPUTDIR = (scratch_ / "dots").c_str();
+    std::filesystem::create_directories(scratch_ / "dots");
+    dlg.PREFIXFILENAME = "[EXTRACTTEXTDIR]/";
+    Extract(".", 0, 0);
+    CloseReports();
+    const std::string saved = scratch_ / "dots/..pdf";
+    EXPECT_TRUE(FileExists(saved.c_str()));
+    EXPECT_NE(qbtest::ReadFileBytes(g_szReportTxt).find("\tOutput file:" + saved + "\r\n"), std::string::npos)
+        << qbtest::ReadFileBytes(g_szReportTxt);
+    EXPECT_NE(qbtest::ReadFileBytes(g_szReportCsv).find("," + saved + "\r\n"), std::string::npos);
 }
 
 TEST_F(ExtractionTest, ReportLineAndRecordShowThePagesThatWereCopied) {
@@ -412,17 +496,22 @@ TEST_F(ExtractionTest, ReportsOfASmallRunAsTheGoldenFiles) {
 
 // The name column of both reports and the source line are 30 characters wide, counted in
 // characters of UTF-8: a name with accents is padded like one without.
-TEST_F(ExtractionTest, ReportColumnsArePaddedByCharacters) {
+TEST_F(ExtractionTest, ReportColumnsArePaddedByCharactersAndShowControls) {
     std::string accented30;
     for (int i = 0; i < 30; ++i) accented30 += "\xc3\xa9";
     const struct {
         std::string name;
         std::size_t spaces;
+        std::string shown;  // when it differs from the name
     } cases[] = {
-        {"abc", 27},
-        {"Zo\xc3\xab M\xc3\xbcller", 20},
-        {accented30, 0},
-        {std::string(31, 'x'), 0},
+        {"abc", 27, ""},
+        {"Zo\xc3\xab M\xc3\xbcller", 20, ""},
+        {accented30, 0, ""},
+        {std::string(31, 'x'), 0, ""},
+        // SOH, BEL, ESC and DEL as their control pictures; C1 and format characters as U+FFFD.
+        {"a\x01" "b\x07" "c\x1b" "d\x7f", 22,
+         "a\xe2\x90\x81" "b\xe2\x90\x87" "c\xe2\x90\x9b" "d\xe2\x90\xa1"},
+        {"x\xc2\x85y\xe2\x80\xaez", 25, "x\xef\xbf\xbdy\xef\xbf\xbdz"},
     };
     g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
     dlg.FILENAME = "/in/R\xc3\xa9sum\xc3\xa9.pdf";
@@ -441,7 +530,7 @@ TEST_F(ExtractionTest, ReportColumnsArePaddedByCharacters) {
         std::string::npos)
         << csv;
     for (const auto& c : cases) {
-        const std::string padded = c.name + std::string(c.spaces, ' ');
+        const std::string padded = (c.shown.empty() ? c.name : c.shown) + std::string(c.spaces, ' ');
         EXPECT_NE(text.find("Page: 1  - 2 \t" + padded + "\tOutput file:/out/x.pdf\r\n"),
                   std::string::npos)
             << c.name;
