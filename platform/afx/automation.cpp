@@ -217,6 +217,8 @@ bool GrabWindowToPng(HWND window, const std::string& path) {
     return shot.save(QString::fromStdString(path), "PNG");
 }
 
+void PaintOffscreenWindows(bool on) { detail::SetOffscreenWindowsPainted(on); }
+
 }  // namespace afx::automation
 
 namespace afx::detail {

@@ -3,7 +3,7 @@
 // template, read and set a control's text or check, select a combo item, press a button, send
 // a key, queue answers for the next message boxes, file dialogs and folder browser (through the
 // one prompt queue, win/ui_automation.h), queue actions to run on the next modal window once it
-// is up, and grab a window to a PNG file.
+// is up, grab a window to a PNG file, and have windows of the offscreen platform painted.
 //
 // Changing a control here acts as the user would: setting an edit's text sends EN_CHANGE,
 // selecting a combo item CBN_SELCHANGE, setting a check box or pressing a button clicks it
@@ -63,5 +63,10 @@ void QueueFolderBrowserAnswer(const std::string& path);
 
 // Renders the window as it looks now into a PNG file; false when it cannot be written.
 bool GrabWindowToPng(HWND window, const std::string& path);
+
+// Windows of the offscreen platform are not painted, since nobody sees them (a grab paints
+// them when it is taken). With this on, windows shown from now on are painted as on a screen,
+// so that a test can watch when they are drawn.
+void PaintOffscreenWindows(bool on);
 
 }  // namespace afx::automation

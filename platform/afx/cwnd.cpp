@@ -207,9 +207,7 @@ BOOL CWnd::IsWindowVisible() const {
 }
 
 void CWnd::UpdateWindow() {
-    if (QWidget* widget = afx::detail::FromHandle(m_hWnd); widget && widget->isVisible()) {
-        widget->repaint();
-    }
+    if (QWidget* widget = afx::detail::FromHandle(m_hWnd)) afx::detail::PaintNow(widget);
 }
 
 CWnd* CWnd::SetFocus() {

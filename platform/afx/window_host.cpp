@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QThread>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
@@ -201,13 +203,35 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
     return swallowed != FALSE;
 }
 
+namespace {
+bool offscreenWindowsPainted = false;
+}  // namespace
+
+void SetOffscreenWindowsPainted(bool painted) { offscreenWindowsPainted = painted; }
+
 void ShowTopLevel(QWidget* window) {
     // Nobody sees a window of the offscreen platform, so it is not painted; a screenshot
     // paints it when it is taken (see GrabWindowToPng).
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    if (!offscreenWindowsPainted &&
+        QGuiApplication::platformName() == QLatin1String("offscreen")) {
         window->setUpdatesEnabled(false);
     }
     window->show();
+}
+
+void PaintNow(QWidget* widget) {
+    if (!widget->isVisible() || !widget->updatesEnabled()) return;
+    if (QWindow* window = widget->window()->windowHandle(); window && !window->isExposed()) {
+        constexpr auto kWindowSystemEvents =
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
+        const QDeadlineTimer limit(1000);
+        QCoreApplication::processEvents(kWindowSystemEvents);
+        while (!window->isExposed() && !limit.hasExpired()) {
+            QThread::msleep(1);
+            QCoreApplication::processEvents(kWindowSystemEvents);
+        }
+    }
+    widget->repaint();
 }
 
 int RunModalWidget(QDialog* dialog) {

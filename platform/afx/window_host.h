@@ -72,8 +72,16 @@ class WindowHost : public QDialog {
     friend QWidget* FindControl(QWidget* window, int id);
 };
 
-// Shows a top-level window (under the offscreen platform without painting it).
+// Shows a top-level window (under the offscreen platform without painting it, unless
+// automation asks for painting).
 void ShowTopLevel(QWidget* window);
+// Whether ShowTopLevel leaves windows of the offscreen platform unpainted (the default).
+void SetOffscreenWindowsPainted(bool painted);
+// Paints a visible widget and its children before returning. A top-level window that the
+// window system has not exposed yet (one just shown) is not drawn by Qt, so the window
+// system's pending events are delivered first, user input and timers left waiting, for at most
+// a second. Nothing for a window whose painting is off.
+void PaintNow(QWidget* widget);
 
 HWND ToHandle(const QWidget* widget);
 QWidget* FromHandle(HWND hWnd);

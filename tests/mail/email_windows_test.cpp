@@ -3,7 +3,9 @@
 // phase shows and its closing message; screenshots of the three windows in the build tree.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QWidget>
 #include <QTimer>
 #include <filesystem>
 
@@ -210,6 +212,43 @@ TEST_F(EmailPhaseTest, MailsEveryRecordAndCountsThem) {
     EXPECT_EQ(dlg_.m_pEmailStatus, nullptr);
     EXPECT_EQ(Prompts(), (std::vector<std::string>{"(3) Emails sent ok: 3, errors: 0"}));
     EXPECT_EQ(LogLines().size(), 3u);
+}
+
+// The status window paints at once (UpdateWindow), so what it shows first is drawn before the
+// first message is handed to the server, not after it was sent.
+TEST_F(EmailPhaseTest, StatusWindowIsDrawnBeforeTheFirstMessageGoes) {
+    mailtest::SmtpTestServer& server = StartServer("plain", false, "");
+    g_emailSettings.EMAILHORIZAFTERTEXT = "Email:";
+    AddOutputFile("a.pdf", "one@example.com", 1);
+    AddOutputFile("b.pdf", "two@example.com", 3);
+    struct FirstPaint : QObject {
+        CMainDlg* dlg = nullptr;
+        mailtest::SmtpTestServer* server = nullptr;
+        int receivedBefore = -1;
+        std::string shown;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() != QEvent::Paint || receivedBefore >= 0 || !dlg->m_pEmailStatus)
+                return false;
+            HWND status = dlg->m_pEmailStatus->GetSafeHwnd();
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (!widget || widget->window() != reinterpret_cast<QWidget*>(status)) return false;
+            receivedBefore = server->ReceivedCount();
+            shown = *ui::GetControlText(status, 1018) + " " + *ui::GetControlText(status, 1017) +
+                    " " + *ui::GetControlText(status, 1023) + " " +
+                    *ui::GetControlText(status, 1024);
+            return false;
+        }
+    } firstPaint;
+    firstPaint.dlg = &dlg_;
+    firstPaint.server = &server;
+    ui::PaintOffscreenWindows(true);
+    qApp->installEventFilter(&firstPaint);
+    RunEmailPhase(&dlg_);
+    qApp->removeEventFilter(&firstPaint);
+    ui::PaintOffscreenWindows(false);
+    EXPECT_EQ(firstPaint.receivedBefore, 0);
+    EXPECT_EQ(firstPaint.shown, "one@example.com 0 0 0");
+    EXPECT_EQ(server.ReceivedCount(), 2);
 }
 
 TEST_F(EmailPhaseTest, ConfirmationListShowsTheRecordsAndCancelSendsNothing) {
