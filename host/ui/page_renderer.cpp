@@ -5,8 +5,8 @@
 #include <goo/GooString.h>
 #include <splash/SplashBitmap.h>
 
-#include "qbhost/pd/content_budget.h"
 #include "qbhost/pd/form_fields.h"
+#include "qbhost/pd/page_budget.h"
 #include "qbhost/pd/poppler_setup.h"
 
 namespace qbviewer {
@@ -38,23 +38,26 @@ QImage PageRenderer::Render(const std::string& path, int page, double scale, std
         return {};
     }
     // Once per page, before it is first displayed.
-    auto [checked, first] = drawable_.try_emplace({path, page}, false);
-    if (first) {
-        qbhost::pd::boundWidgetFields(*document, page + 1);
-        checked->second = qbhost::pd::measurePageContent(*document, page + 1).withinBudget();
-    }
-    if (!checked->second) {
+    auto [known, first] = pages_.try_emplace({path, page});
+    if (first) qbhost::pd::boundWidgetFields(*document, page + 1);
+    const auto beyondBudget = [&] {
         error = "cannot render page " + std::to_string(page + 1) + " of '" + path +
-                "': its content expands beyond what the viewer draws";
-        return {};
-    }
+                "': its content expands beyond " + known->second + ", more than the viewer draws";
+        return QImage();
+    };
+    if (!known->second.empty()) return beyondBudget();
+
     SplashColor paper = {255, 255, 255};
-    SplashOutputDev output(splashModeRGB8, 4, false, paper);
+    qbhost::pd::PageBudget budget(*document->getXRef());
+    qbhost::pd::BudgetedDevice<SplashOutputDev> output(budget, splashModeRGB8, 4, false, paper);
     output.setFontAntialias(true);
     output.setVectorAntialias(true);
     output.startDoc(document);
-    const double dpi = 72.0 * scale;
-    document->displayPage(&output, page + 1, dpi, dpi, 0, false, true, false);
+    qbhost::pd::displayWithinBudget(*document, page + 1, output, 72.0 * scale, budget);
+    if (budget.spent()) {
+        known->second = budget.overrun();
+        return beyondBudget();
+    }
 
     SplashBitmap* bitmap = output.getBitmap();
     QImage image;
@@ -72,7 +75,7 @@ QImage PageRenderer::Render(const std::string& path, int page, double scale, std
 
 void PageRenderer::Forget(const std::string& path) {
     documents_.erase(path);
-    std::erase_if(drawable_, [&](const auto& entry) { return entry.first.first == path; });
+    std::erase_if(pages_, [&](const auto& entry) { return entry.first.first == path; });
 }
 
 }  // namespace qbviewer

@@ -1,7 +1,7 @@
 // Renders pages of PDF files into images with poppler's Splash rasteriser, for the viewer window.
 // Each file is loaded once, its form kept within the host's bounds, and kept until Forget; a page
-// whose content expands beyond the host's budget is not drawn; a file or page that cannot be
-// rendered gives a null image and says why.
+// is drawn within the host's page budget (qbhost/pd/page_budget.h), and one that goes beyond it
+// is not shown; a file or page that cannot be rendered gives a null image and says why.
 #pragma once
 
 #include <QImage>
@@ -31,8 +31,9 @@ class PageRenderer {
     PDFDoc* Load(const std::string& path, std::string& error);
 
     std::map<std::string, std::unique_ptr<PDFDoc>> documents_;
-    // Pages measured (widget fields bounded, content measured), and whether they are drawn.
-    std::map<std::pair<std::string, int>, bool> drawable_;
+    // Pages displayed before (their widget fields bounded), with what a page that is not drawn
+    // went beyond (empty for a page within the budget).
+    std::map<std::pair<std::string, int>, std::string> pages_;
 };
 
 }  // namespace qbviewer

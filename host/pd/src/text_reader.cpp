@@ -15,8 +15,8 @@
 #include <optional>
 #include <set>
 
-#include "qbhost/pd/content_budget.h"
 #include "qbhost/pd/form_fields.h"
+#include "qbhost/pd/page_budget.h"
 #include "qbhost/pd/poppler_setup.h"
 
 namespace qbhost::pd {
@@ -64,8 +64,8 @@ std::optional<std::string> smallFileBytes(int fd) {
     std::string bytes(static_cast<size_t>(info.st_size), '\0');
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = pread(fd, bytes.data() + done, bytes.size() - done,
-                                  static_cast<off_t>(done));
+        const ssize_t got =
+            pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return std::nullopt;  // the file stream reports what went wrong
         done += static_cast<size_t>(got);
@@ -177,19 +177,16 @@ class TextReader::Impl {
             return Error{ErrorKind::Damaged, displayName_ + ": page " +
                                                  std::to_string(pageIndex + 1) + " cannot be read"};
         }
-        const ContentCost cost = measurePageContent(*doc_, pageIndex + 1);
-        if (!cost.withinBudget()) {
-            const std::string beyond = cost.glyphs > kMaxPageGlyphs
-                                           ? std::to_string(kMaxPageGlyphs) + " glyphs"
-                                           : std::to_string(kMaxPageOperators) + " operators";
-            return Error{ErrorKind::Damaged,
-                         displayName_ + ": the text of page " + std::to_string(pageIndex + 1) +
-                             " is not read: its content expands beyond " + beyond};
-        }
         // A device per page: its words are freed right after use, while they are still in the
         // cache, rather than when the next page starts.
-        TextOutputDev output(nullptr, false, 0, false, false);
-        doc_->displayPage(&output, pageIndex + 1, 72, 72, 0, false, true, false);
+        PageBudget budget(*doc_->getXRef());
+        BudgetedDevice<TextOutputDev> output(budget, nullptr, false, 0, false, false);
+        displayWithinBudget(*doc_, pageIndex + 1, output, 72, budget);
+        if (budget.spent()) {
+            return Error{ErrorKind::Damaged,
+                         displayName_ + ": the text of page " + std::to_string(pageIndex + 1) +
+                             " is not read: its content expands beyond " + budget.overrun()};
+        }
         const std::unique_ptr<TextWordList> list = output.makeWordList();
         const DeviceToUser toUser(*page->getCropBox(), page->getRotate());
 

@@ -1,15 +1,18 @@
 // Words land where poppler draws them: for upright, turned and cropped pages the rectangle that
 // the viewer maps a word's quad to covers the word's ink in the rendered image, and little
-// around it. The renderer says which file or page it cannot render, and renders a page whose
-// form shares its fields' kids at every level (poppler alone builds one field per path).
+// around it. The renderer says which file or page it cannot render, renders a page whose form
+// shares its fields' kids at every level (poppler alone builds one field per path), and leaves
+// undrawn a page whose drawing expands beyond the page budget wherever poppler meets it.
 #include "ui/page_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 
+#include "costly_pdf.h"
 #include "file_bytes.h"
 #include "fixture_pdf.h"
+#include "qbhost/pd/reader_budgets.h"
 #include "scratch_dir.h"
 #include "ui/page_renderer.h"
 
@@ -100,6 +103,29 @@ TEST(PageRendererTest, FormWithKidsSharedAtEveryLevelRenders) {
         renderer.Render(qbtest::TestDataPath("pdf/hang-shared-unnamed-field.pdf"), 0, 1, error);
     ASSERT_FALSE(image.isNull()) << error;
     EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255)) << "the page's white paper";
+}
+
+// Forms that double 21 levels deep (2^20 forms), reached only where the renderer draws and the
+// text reader does not: a Type 3 glyph's procedure, a tiling pattern's cell, an annotation's
+// appearance. The page is not drawn, the message says why, and a second render says the same.
+TEST(PageRendererTest, APageThatExpandsBeyondTheBudgetIsNotDrawnWhereverItExpands) {
+    using qbfixtures::FormCarrier;
+    qbtest::ScratchDir scratch;
+    for (const auto& [name, carrier] : {std::pair{"type3", FormCarrier::Type3Glyph},
+                                        std::pair{"pattern", FormCarrier::TilingPattern},
+                                        std::pair{"annotation", FormCarrier::AnnotationLook}}) {
+        SCOPED_TRACE(name);
+        const std::string path = scratch / (std::string(name) + ".pdf");
+        qbfixtures::writeMultiplyingFormsIn(path, 21, carrier);
+        PageRenderer renderer;
+        for (int render = 0; render < 2; ++render) {
+            std::string error;
+            EXPECT_TRUE(renderer.Render(path, 0, 1, error).isNull());
+            EXPECT_EQ(error, "cannot render page 1 of '" + path + "': its content expands beyond " +
+                                 std::to_string(qbhost::pd::kMaxPageOperators) +
+                                 " operators, more than the viewer draws");
+        }
+    }
 }
 
 }  // namespace
