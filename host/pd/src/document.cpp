@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -102,6 +103,18 @@ void removeAddedPages(QPDF& target, InsertPosition position, size_t pagesBefore)
     } catch (const std::exception&) {
         // The copy's own error is the one to report.
     }
+}
+
+// Makes the writer declare at least the PDF version of `source`, whose pages the document holds:
+// its header's version with its extension level, and its catalog's /Version when that is later.
+void declareVersionOf(QPDF& source, QPDFWriter& writer) {
+    writer.setMinimumPDFVersion(source.getPDFVersion(), source.getExtensionLevel());
+    QPDFObjectHandle catalogVersion = source.getRoot().getKey("/Version");
+    if (!catalogVersion.isName()) return;
+    const std::string version = catalogVersion.getName().substr(1);
+    const bool plain = version.size() == 3 && std::isdigit(static_cast<unsigned char>(version[0])) &&
+                       version[1] == '.' && std::isdigit(static_cast<unsigned char>(version[2]));
+    if (plain) writer.setMinimumPDFVersion(version);
 }
 
 }  // namespace
@@ -418,6 +431,8 @@ Status Document::save(const std::string& path) {
             // Streams are written as they are: faster, and the source's own compression stays.
             writer.setCompressStreams(false);
             writer.setDecodeLevel(qpdf_dl_none);
+            for (const std::shared_ptr<Document>& source : impl_->sources)
+                declareVersionOf(*source->impl_->pdf, writer);
             writer.write();
             output.flush();
             return "";

@@ -168,6 +168,50 @@ TEST(PageCopy, InheritedRotationAndMediaBoxComeAlong) {
     EXPECT_NE(qbtest::pageText(*reopened, 0).find("page1"), std::string::npos);
 }
 
+// A copy declares at least the PDF version of every source it holds pages of, with its extension
+// level; a catalog's /Version counts where it is later than the header's.
+TEST(PageCopy, TheCopyDeclaresTheVersionOfItsSources) {
+    qbtest::ScratchDir dir;
+    const std::string plain = qbtest::writeFixture(dir, "plain.pdf", numberedPages(2));
+    auto withVersion = [&](const std::string& name, const char* version, int extension,
+                           const char* catalogVersion) {
+        const std::string path = dir / name;
+        QPDF pdf;
+        pdf.processFile(plain.c_str());
+        if (catalogVersion)
+            pdf.getRoot().replaceKey("/Version", QPDFObjectHandle::newName(catalogVersion));
+        QPDFWriter writer(pdf, path.c_str());
+        writer.forcePDFVersion(version, extension);
+        writer.write();
+        return path;
+    };
+    const struct {
+        std::vector<std::string> sources;
+        std::string version;
+        int extension;
+    } cases[] = {
+        {{withVersion("v20.pdf", "2.0", 0, nullptr)}, "2.0", 0},
+        {{withVersion("v17e3.pdf", "1.7", 3, nullptr)}, "1.7", 3},
+        {{withVersion("v14.pdf", "1.4", 0, nullptr), dir / "v20.pdf"}, "2.0", 0},
+        {{withVersion("v13cat16.pdf", "1.3", 0, "/1.6")}, "1.6", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sources.back());
+        auto copy = Document::create();
+        for (const std::string& path : c.sources) {
+            auto source = qbtest::openOrFail(path);
+            ASSERT_TRUE(source);
+            ASSERT_TRUE(copy->insertPages(InsertPosition::AfterLast, source, 0, 1, false));
+        }
+        const std::string out = dir / "out.pdf";
+        ASSERT_TRUE(copy->save(out));
+        QPDF saved;
+        saved.processFile(out.c_str());
+        EXPECT_EQ(saved.getPDFVersion(), c.version);
+        EXPECT_EQ(saved.getExtensionLevel(), c.extension);
+    }
+}
+
 TEST(PageCopy, BookmarksComeAlongOnlyWhenAskedAndOnlyIntoTheCopiedPages) {
     qbtest::ScratchDir dir;
     FixtureDocument fixture = numberedPages(6);
