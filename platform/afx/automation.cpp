@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "afx/automation_hooks.h"
+#include "afx/control_table.h"
 #include "afx/safety_net.h"
 #include "afx/window_host.h"
 #include "win/message_box.h"
@@ -164,7 +165,8 @@ std::optional<int> FocusedControl(HWND window) {
     // A combo box's edit field belongs to the combo box.
     for (QWidget* widget = top->focusWidget(); widget && widget != top;
          widget = widget->parentWidget()) {
-        if (widget->property("afxControlId").isValid()) return detail::ControlId(widget);
+        const detail::ControlEntry* entry = detail::FindEntry(widget);
+        if (entry && entry->isControl) return entry->id;
     }
     return std::nullopt;
 }

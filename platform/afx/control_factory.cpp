@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTableWidget>
 
+#include "afx/control_table.h"
 #include "afx/window_host.h"
 #include "afx/window_styles.h"
 
@@ -34,7 +35,7 @@ QRect ToPixels(const WindowHost* window, int x, int y, int cx, int cy) {
 QWidget* MakeStatic(WindowHost* window, const ControlTemplate& control) {
     auto* label = new QLabel(window);
     label->setTextFormat(Qt::PlainText);
-    label->setProperty("afxNoPrefix", (control.style & SS_NOPREFIX) != 0);
+    EntryOf(label).noPrefix = (control.style & SS_NOPREFIX) != 0;
     const DWORD align = control.style & 0x0F;
     Qt::Alignment horizontal = Qt::AlignLeft;
     if (align == SS_RIGHT) horizontal = Qt::AlignRight;

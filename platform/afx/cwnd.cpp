@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <unordered_map>
 
+#include "afx/control_table.h"
 #include "afx/controls.h"
 #include "afx/data_exchange.h"
 #include "afx/exception.h"
@@ -22,8 +23,6 @@ using afx::detail::ToHandle;
 using afx::detail::WindowHost;
 
 namespace {
-
-constexpr const char* kCWndProperty = "afxCWnd";
 
 // Watches for the end of each window that has a CWnd bound to it. Never destroyed, so that
 // CWnd objects that outlive static destruction (the plug-in's globals) can still let go.
@@ -51,8 +50,8 @@ std::unique_ptr<CWnd> MakeTemporaryWrapper(const QWidget* widget) {
 }
 
 CWnd* BoundCWnd(const QWidget* widget) {
-    const QVariant bound = widget->property(kCWndProperty);
-    return bound.isValid() ? reinterpret_cast<CWnd*>(bound.value<quintptr>()) : nullptr;
+    const afx::detail::ControlEntry* entry = afx::detail::FindEntry(widget);
+    return entry ? entry->attached : nullptr;
 }
 
 QFont ToQFont(const CFont& font) {
@@ -107,7 +106,7 @@ void CWnd::Attach(HWND hWnd, bool owned) {
     if (!widget) return;
     m_hWnd = hWnd;
     m_ownsWindow = owned;
-    widget->setProperty(kCWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    afx::detail::EntryOf(widget).attached = this;
     if (auto* host = dynamic_cast<WindowHost*>(widget)) host->handler = this;
     Watches()[this] = QObject::connect(widget, &QObject::destroyed, [this, hWnd] {
         if (m_hWnd != hWnd) return;
@@ -121,7 +120,7 @@ void CWnd::Attach(HWND hWnd, bool owned) {
 
 void CWnd::Detach() {
     if (QWidget* widget = afx::detail::FromHandle(m_hWnd)) {
-        if (BoundCWnd(widget) == this) widget->setProperty(kCWndProperty, QVariant());
+        if (BoundCWnd(widget) == this) afx::detail::EntryOf(widget).attached = nullptr;
         if (auto* host = dynamic_cast<WindowHost*>(widget); host && host->handler == this) {
             host->handler = nullptr;
         }

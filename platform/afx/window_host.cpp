@@ -12,12 +12,14 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
 
 #include "afx/automation_hooks.h"
+#include "afx/control_table.h"
 #include "afx/cwnd.h"
 #include "afx/safety_net.h"
 #include "win/message_box.h"
@@ -25,8 +27,6 @@
 namespace afx::detail {
 namespace {
 
-constexpr const char* kIdProperty = "afxControlId";
-constexpr const char* kRawTextProperty = "afxRawText";
 constexpr const char* kAutomationProperty = "afxWindow";
 constexpr const char* kTemplateProperty = "afxTemplate";
 
@@ -263,29 +263,21 @@ WindowHost* HostOf(QWidget* widget) {
 }
 
 int ControlId(const QWidget* widget) {
-    const QVariant id = widget->property(kIdProperty);
-    return id.isValid() ? id.toInt() : 0;
+    const ControlEntry* entry = FindEntry(widget);
+    return entry && entry->isControl ? entry->id : 0;
 }
 
-void SetControlId(QWidget* widget, int id) { widget->setProperty(kIdProperty, id); }
+void SetControlId(QWidget* widget, int id) { RegisterControl(widget, id); }
 
 QWidget* FindControl(QWidget* window, int id) {
     if (!window) return nullptr;
-    // A window's controls are looked up on every data exchange: the last find is kept and
-    // checked before it is used again.
-    auto* host = dynamic_cast<WindowHost*>(window);
-    if (host) {
-        if (auto known = host->foundControls_.find(id); known != host->foundControls_.end()) {
-            QWidget* control = known->second;
-            if (control && control->window() == window && ControlId(control) == id) return control;
-            host->foundControls_.erase(known);
-        }
-    }
+    if (QWidget* control = ControlOfWindow(window, id); control && control->window() == window)
+        return control;
+    // Another control of the same id, once the first of them is gone.
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        if (child->window() == window && ControlId(child) == id) {
-            if (host) host->foundControls_[id] = child;
+        const ControlEntry* entry = FindEntry(child);
+        if (entry && entry->isControl && entry->id == id && child->window() == window)
             return child;
-        }
     }
     return nullptr;
 }
@@ -294,8 +286,8 @@ std::string ControlText(const QWidget* widget) {
     if (!widget) return {};
     if (widget->isWindow()) return widget->windowTitle().toStdString();
     if (auto* label = qobject_cast<const QLabel*>(widget)) {
-        const QVariant raw = label->property(kRawTextProperty);
-        return raw.isValid() ? raw.toString().toStdString() : label->text().toStdString();
+        const ControlEntry* entry = FindEntry(label);
+        return entry && entry->hasRawText ? entry->rawText : label->text().toStdString();
     }
     if (auto* line = qobject_cast<const QLineEdit*>(widget)) return line->text().toStdString();
     if (auto* text = qobject_cast<const QPlainTextEdit*>(widget))
@@ -310,18 +302,19 @@ std::string ControlText(const QWidget* widget) {
 
 void SetControlText(QWidget* widget, const std::string& text) {
     if (!widget) return;
-    const QString qtext = QString::fromStdString(text);
     auto* label = widget->isWindow() ? nullptr : qobject_cast<QLabel*>(widget);
+    ControlEntry* labelEntry = label ? &EntryOf(label) : nullptr;
     // A status window sets its labels after every range, most of them to what they show.
-    if (label && label->property(kRawTextProperty).toString() == qtext) return;
+    if (labelEntry && labelEntry->hasRawText && labelEntry->rawText == text) return;
+    const QString qtext = QString::fromStdString(text);
     static std::atomic<unsigned long long> revisions{0};
     if (WindowHost* host = HostOf(widget)) host->textRevision = ++revisions;
     if (widget->isWindow()) {
         widget->setWindowTitle(qtext);
     } else if (label) {
-        label->setProperty(kRawTextProperty, qtext);
-        const bool noPrefix = label->property("afxNoPrefix").toBool();
-        QString shown = noPrefix ? qtext : WithoutMnemonics(text);
+        labelEntry->hasRawText = true;
+        labelEntry->rawText = text;
+        QString shown = labelEntry->noPrefix ? qtext : WithoutMnemonics(text);
         // A long path wraps at its separators instead of running out of the label.
         if (label->wordWrap()) {
             shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));

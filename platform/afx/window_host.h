@@ -5,13 +5,12 @@
 // own behaviour, turns Enter (the focused push button presses itself; elsewhere Enter runs the
 // default button, else IDOK), Escape and the close box into the dialog commands, and shows every
 // keyboard and mouse message to the attached CWnd's PreTranslateMessage first.
-// A HWND is the address of its QWidget; controls carry their id as a property.
+// A HWND is the address of its QWidget; controls are known by the framework's table
+// (afx/control_table.h).
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -66,10 +65,8 @@ class WindowHost : public QDialog {
     bool hasCloseBox_;
     QEventLoop* modalLoop_ = nullptr;
     bool filterInstalled_ = false;
-    std::map<int, QPointer<QWidget>> foundControls_;  // by id, see FindControl
 
     friend void InstallMessageFilter(WindowHost* host);
-    friend QWidget* FindControl(QWidget* window, int id);
 };
 
 // Shows a top-level window (under the offscreen platform without painting it, unless

@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QWidget>
+#include <memory>
 
 #include "afx/automation.h"
 #include "afx/message_box_window.h"
@@ -241,6 +242,25 @@ TEST(ModelessDialog, EnablingAndDisablingControls) {
     EXPECT_EQ(name->EnableWindow(TRUE), TRUE);
     EXPECT_TRUE(name->IsWindowEnabled());
     EXPECT_EQ(dlg.GetDlgItem(4242), nullptr);
+}
+
+// Controls are found by id while they exist; when the first control of an id goes, the next
+// one of that id is found, and a control that is gone is never answered.
+TEST(ModelessDialog, ControlsAreFoundByIdWhileTheyExist) {
+    CTestDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    constexpr UINT kAdded = 777;
+    const RECT place{0, 0, 40, 10};
+    auto first = std::make_unique<CWnd>();
+    auto second = std::make_unique<CWnd>();
+    ASSERT_TRUE(first->CreateEx(0, "STATIC", "first", WS_VISIBLE, place, &dlg, kAdded));
+    ASSERT_TRUE(second->CreateEx(0, "STATIC", "second", WS_VISIBLE, place, &dlg, kAdded));
+    EXPECT_EQ(dlg.GetDlgItem(kAdded), first.get());
+    EXPECT_EQ(second->GetDlgCtrlID(), static_cast<int>(kAdded));
+    first.reset();
+    EXPECT_EQ(dlg.GetDlgItem(kAdded), second.get());
+    second.reset();
+    EXPECT_EQ(dlg.GetDlgItem(kAdded), nullptr);
 }
 
 TEST(SafetyNet, AnExceptionLeavingAHandlerIsShownAndTheDialogLivesOn) {
