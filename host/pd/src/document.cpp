@@ -256,8 +256,9 @@ Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
         }
         pdf.processInputSource(input);
         if (pageTreeDepth(pdf) > kMaxPageTreeDepth) {
-            return damaged("its page tree is nested more than " +
-                           std::to_string(kMaxPageTreeDepth) + " levels deep");
+            return Error{ErrorKind::Damaged,
+                         "cannot open " + path + ": its page tree is nested more than " +
+                             std::to_string(kMaxPageTreeDepth) + " levels deep"};
         }
         if (pdf.getAllPages().empty()) {
             return Error{ErrorKind::Damaged, "cannot open " + path + ": the file has no pages"};

@@ -1,6 +1,8 @@
 // The depth of a document's page tree, measured without recursion before qpdf is asked for the
 // pages: qpdf's own page walk recurses once a level, so a tree nested deeply enough (a damaged
-// or hostile file) would overflow the stack. Used by Document::open().
+// or hostile file) would overflow the stack. Nodes may be shared, so the depth is the longest
+// path whatever order a walk takes: each node's depth is measured once and remembered.
+// Used by Document::open().
 #pragma once
 
 #include <qpdf/QPDF.hh>
@@ -9,8 +11,9 @@
 
 namespace qbhost::pd {
 
-// The number of /Pages levels above the deepest node reached from the catalog's /Pages through
-// /Kids, each node counted once; stops counting once `limit` is passed.
+// The number of /Pages levels (nodes with /Kids) on the longest path from the catalog's /Pages
+// through /Kids; a kid that leads back to a node on the path (a loop) is not followed. Stops
+// once `limit` is passed, with a number above it.
 int pageTreeDepth(QPDF& pdf, int limit = kMaxPageTreeDepth);
 
 }  // namespace qbhost::pd

@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "costly_pdf.h"
 #include "file_bytes.h"
 #include "fixture_pdf.h"
 #include "qbviewer_run.h"
@@ -137,6 +138,15 @@ TEST_F(QbviewerTest, CrashVersionAndQuietOutput) {
     ASSERT_EQ(broken.err.rfind(line, 0), 0u) << broken.err;
     EXPECT_EQ(broken.err.find(scratch_ / "broken.pdf", line.size()), std::string::npos)
         << broken.err;
+
+    // 40 chains of 900 levels, 36,000 deep through all of them: qpdf's recursive page walk
+    // would overflow the stack; the file is refused as it opens, saying why.
+    const std::string deep = scratch_ / "deep.pdf";
+    qbfixtures::writeChainedPageTree(deep, 40, 900);
+    auto refused = RunQbviewer(home_, {"--headless", "--process", Script("NOTE;x\n"), deep});
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_EQ(refused.err, "qbviewer: cannot open " + deep +
+                               ": its page tree is nested more than 1000 levels deep\n");
 }
 
 TEST_F(QbviewerTest, AnswersByPolicyAndPrintsAlertsOpensAndProgress) {

@@ -11,9 +11,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "costly_pdf.h"
 #include "file_bytes.h"
 #include "file_replace.h"
 #include "fixture_files.h"
+#include "qbhost/pd/reader_budgets.h"
 #include "small_disk.h"
 #include "win/interrupted_files.h"
 
@@ -84,44 +86,23 @@ TEST(Open, RefusesFilesItCannotUseAndSaysWhy) {
     }
 }
 
-// One page under `levels` nested /Pages nodes, with a cross-reference table.
-std::string nestedPageTree(int levels) {
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    const auto add = [&](const std::string& body) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    add("<< /Type /Catalog /Pages 2 0 R >>");
-    for (int level = 0; level < levels; ++level) {
-        const std::string parent =
-            level == 0 ? "" : " /Parent " + std::to_string(level + 1) + " 0 R";
-        add("<< /Type /Pages /Kids [" + std::to_string(level + 3) + " 0 R] /Count 1" + parent +
-            " >>");
-    }
-    add("<< /Type /Page /Parent " + std::to_string(levels + 1) + " 0 R /MediaBox [0 0 612 792] >>");
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 // qpdf walks the page tree by recursion: a tree nested past any real file's depth is refused,
-// naming the file, before the walk could overflow the stack.
+// naming the file and what is wrong, before the walk could overflow the stack; the depth is the
+// longest path, also where chains of nodes meet (a walk that counts each node once from the last
+// kid sees 401 levels of the second case). An ordinary tree opens.
 TEST(Open, APageTreeNestedTooDeepIsRefusedAndAnOrdinaryOneOpens) {
     qbtest::ScratchDir dir;
-    for (int levels : {50, 30000}) {
-        SCOPED_TRACE(levels);
-        const std::string path = dir / ("nested" + std::to_string(levels) + ".pdf");
-        qbtest::WriteFileBytes(path, nestedPageTree(levels));
+    struct Case {
+        int chains, levels;
+        bool opens;
+    };
+    for (const Case c : {Case{1, 50, true}, Case{1, 30000, false}, Case{3, 400, false}}) {
+        SCOPED_TRACE(std::to_string(c.chains) + " x " + std::to_string(c.levels));
+        const std::string path =
+            dir / ("nested" + std::to_string(c.chains) + "x" + std::to_string(c.levels) + ".pdf");
+        qbfixtures::writeChainedPageTree(path, c.chains, c.levels);
         auto opened = Document::open(path);
-        if (levels == 50) {
+        if (c.opens) {
             ASSERT_TRUE(opened) << opened.error().message;
             EXPECT_EQ((*opened)->pageCount(), 1);
             continue;
@@ -129,9 +110,8 @@ TEST(Open, APageTreeNestedTooDeepIsRefusedAndAnOrdinaryOneOpens) {
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().kind, ErrorKind::Damaged);
         EXPECT_EQ(opened.error().message,
-                  "cannot open " + path +
-                      ": the file is damaged beyond repair (its page tree is nested more than "
-                      "1000 levels deep)");
+                  "cannot open " + path + ": its page tree is nested more than " +
+                      std::to_string(qbhost::pd::kMaxPageTreeDepth) + " levels deep");
     }
 }
 
