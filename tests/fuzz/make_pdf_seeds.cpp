@@ -84,10 +84,10 @@ FixtureDocument Protected(Protection protection) {
 void WriteUncompressed(const std::string& from, const std::string& to) {
     QPDF pdf;
     pdf.processFile(from.c_str());
-    QPDFWriter writer(pdf, to.c_str());
-    writer.setStreamDataMode(qpdf_s_uncompress);
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.write();
+    writeReproducibly(pdf, to, [](QPDFWriter& writer) {
+        writer.setStreamDataMode(qpdf_s_uncompress);
+        writer.setObjectStreamMode(qpdf_o_disable);
+    });
 }
 
 }  // namespace
