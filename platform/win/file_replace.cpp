@@ -1,6 +1,7 @@
 #include "win/file_replace.h"
 
 #include <fcntl.h>
+#include <sodium.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 #include "win/file_system.h"
 #include "win/interrupted_files.h"
@@ -33,14 +33,14 @@ std::string TempPattern(const std::string& folder, const std::string& name) {
 }
 
 // Creates the temporary file, its path's trailing "XXXXXX" made unique, with `mode` (less the
-// umask). Answers the descriptor, or -1 with errno set.
+// umask). Answers the descriptor, or -1 with errno set. The letters are libsodium's draws: the
+// system's random source (which the fuzz build replaces with a seeded one).
 int CreateTemp(std::string& temp, mode_t mode) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    if (sodium_init() < 0) return -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
         for (std::size_t i = temp.size() - 6; i < temp.size(); ++i)
-            temp[i] = kLetters[pick(random)];
+            temp[i] = kLetters[randombytes_uniform(sizeof kLetters - 1)];
         const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "scratch_dir.h"
+#include "seeded_random.h"
 #include "win/ui_automation.h"
 
 namespace qbfuzz {
@@ -17,6 +18,7 @@ std::unique_ptr<qbtest::ScratchDir> scratch;  // removed with its contents at ex
 }  // namespace
 
 void PrepareProcess() {
+    UseSeededRandom();
     // Every input writes files: in memory where the machine has a memory file system.
     if (access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
     scratch = std::make_unique<qbtest::ScratchDir>();

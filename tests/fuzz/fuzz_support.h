@@ -1,7 +1,8 @@
 // Shared set-up of the fuzz targets: one scratch folder for the whole process (removed at exit)
 // that HOME, TMPDIR, the registry and the key store of the data protection point into, so that
-// no input ever reaches the user's own files; and the check that turns a broken property into a
-// crash that libFuzzer reports and keeps as an input file.
+// no input ever reaches the user's own files; a seeded random source (seeded_random.h); and the
+// check that turns a broken property into a crash that libFuzzer reports and keeps as an input
+// file.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,8 @@
 
 namespace qbfuzz {
 
-// Makes the scratch folder and points the environment into it; call once, first.
+// Seeds the random source, makes the scratch folder and points the environment into it; call
+// once, first.
 void PrepareProcess();
 // The scratch folder's path followed by "/" and name.
 std::string ScratchPath(const std::string& name);
