@@ -35,8 +35,8 @@ std::uint32_t SeededWord() {
 
 const char* SeededName() { return "quirebreak-fuzz-seeded"; }
 
-randombytes_implementation seededSodium = {SeededName, SeededWord, nullptr, nullptr, SeededBytes,
-                                           nullptr};
+randombytes_implementation seededSodium = {SeededName, SeededWord,  nullptr,
+                                           nullptr,    SeededBytes, nullptr};
 
 class SeededQpdf : public RandomDataProvider {
   public:
