@@ -1,5 +1,5 @@
-#include "mailkit/smtp_transfer.h"
-
+// The SMTP transaction on libcurl, built as the module qb_smtp_transport (smtp_transfer_module.h)
+// that the mail kit loads when it sends its first message.
 #include <curl/curl.h>
 
 #include <cerrno>
@@ -9,8 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <type_traits>
 
 #include "mailkit/mail_address.h"
+#include "mailkit/smtp_transfer_module.h"
 
 namespace qb::mail {
 namespace {
@@ -115,10 +117,8 @@ std::string CaBundle(CURL* handle) {
     return bundle;
 }
 
-}  // namespace
-
-void SendOverSmtp(const SmtpServer& server, const std::string& sender,
-                  const std::vector<std::string>& recipients, const std::string& message) {
+void Transfer(const SmtpServer& server, const std::string& sender,
+              const std::vector<std::string>& recipients, const std::string& message) {
     GlobalInit();
     std::unique_ptr<CURLU, CurlUrlDeleter> url = ServerUrl(server);
     std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
@@ -176,4 +176,18 @@ void SendOverSmtp(const SmtpServer& server, const std::string& sender,
     }
 }
 
+}  // namespace
 }  // namespace qb::mail
+
+extern "C" __attribute__((visibility("default"))) bool QbSmtpTransfer(
+    const qb::mail::SmtpServer& server, const std::string& sender,
+    const std::vector<std::string>& recipients, const std::string& message, std::string& error) {
+    static_assert(std::is_same_v<decltype(&QbSmtpTransfer), qb::mail::SmtpTransferEntry>);
+    try {
+        qb::mail::Transfer(server, sender, recipients, message);
+        return true;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    return false;
+}

@@ -1,6 +1,8 @@
 // One SMTP transaction on libcurl: connect (plain, STARTTLS required, or TLS from the start),
 // verify the server's certificate, authenticate when a login is given, send the envelope and
-// the message text, and say precisely what failed. CkMailMan calls it once per message.
+// the message text, and say precisely what failed. CkMailMan calls it once per message. The
+// transaction runs in the SMTP transport module (smtp_transfer_module.h), which the first call
+// loads; a module that cannot be loaded fails the send with an SmtpError that names it.
 #pragma once
 
 #include <stdexcept>

@@ -1,8 +1,10 @@
 // CkMailMan / CkEmail against a real SMTP server on 127.0.0.1: what arrives (envelope, display
 // names, RFC 2047 subject, body, attachment bytes, TLS, AUTH mechanism) and how failures read.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <cstdlib>
 #include <memory>
 
 #include "file_bytes.h"
@@ -345,6 +347,31 @@ TEST_F(SmtpClientTest, PortZeroKeepsThePort) {
     FillSimpleMessage(email);
     EXPECT_TRUE(mailman.SendEmail(email)) << mailman.LastErrorMessage();
     EXPECT_EQ(1, server.ReceivedCount());
+}
+
+bool CurlLoaded() {
+    void* curl = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD);
+    if (curl) dlclose(curl);
+    return curl != nullptr;
+}
+
+// libcurl and what it brings come into the process with the first message sent, when the client
+// loads its transport module; a program that sends nothing never loads them. Checked in a fresh
+// process, whatever ran before in this one.
+TEST_F(SmtpClientTest, CurlIsLoadedByTheFirstMessageOnly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool loadedBefore = CurlLoaded();
+            SmtpTestServer server(scratch_.path(), SmtpServerOptions{});
+            CkMailMan mailman;
+            Configure(mailman, server.port(), false, false, "", "");
+            CkEmail email;
+            FillSimpleMessage(email);
+            const bool sent = mailman.SendEmail(email);
+            std::exit(!loadedBefore && sent && CurlLoaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SmtpClientTest, UnreadableCaFileIsNamed) {
