@@ -7,7 +7,11 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include "cli/parameter_file_check.h"
 
 namespace qbviewer::cli {
 namespace {
@@ -76,7 +80,12 @@ UsageError SyntaxError(const QCommandLineParser& parser, const std::vector<std::
 // device) is refused before it is opened, and the open does not wait, so that nothing blocks.
 std::string Unreadable(const std::string& path) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return "no such file";
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return "no such file";
+        if (errno == ELOOP) return "its path is a loop of symbolic links";
+        if (errno == ENOTDIR) return "a part of its path is no folder";
+        return std::strerror(errno);
+    }
     if (S_ISDIR(info.st_mode)) return "it is a folder";
     if (!S_ISREG(info.st_mode)) return "it is not a regular file";
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -192,6 +201,9 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
                               " bytes, which \"&Load Setup\" cannot take: '" + options.parameters +
                               "'"};
         }
+        if (std::string why = WhyNoSetting(options.parameters); !why.empty()) {
+            return UsageError{"cannot use the parameter file '" + options.parameters + "': " + why};
+        }
         if (!options.source.empty()) {
             if (std::string why = Unreadable(options.source); !why.empty()) {
                 return UsageError{"cannot read the source file '" + options.source + "': " + why};
@@ -248,7 +260,8 @@ std::string UsageText(const std::string& defaultPluginDir) {
            "     stopped it\n"
            "  3  usage error: a bad option, --process without --source or FILE, a PARAMS,\n"
            "     --source FILE or FILE that cannot be read or is no regular file, a PARAMS path\n"
-           "     longer than 255 bytes, a --page past the document's end (nothing was started)\n"
+           "     longer than 255 bytes, a PARAMS in which no line is a setting, a --page past\n"
+           "     the document's end (nothing was started)\n"
            "  2  a message containing \"Abort!!\", \"file error!\" or \"Can't open\" was shown,\n"
            "     or a FILE could not be opened as a PDF\n"
            "  4  the e-mail phase counted errors, or a message that the mail program refused\n"

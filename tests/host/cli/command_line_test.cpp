@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -26,7 +27,7 @@ using namespace qbviewer::cli;
 class CommandLineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::ofstream(params_) << "NOTE;x\n";
+        std::ofstream(params_) << "FINDSTRING;x\n";
         std::ofstream(pdf_) << "%PDF-1.4\n";
     }
     std::variant<Options, UsageError> Parse(std::vector<std::string> args) {
@@ -84,7 +85,7 @@ TEST_F(CommandLineTest, AParameterPathLongerThanLoadSetupTakesIsAUsageError) {
         const std::string path =
             folder + "/" + std::string(length - folder.size() - 6, 'p') + ".qbrk";
         ASSERT_EQ(path.size(), length);
-        std::ofstream(path) << "NOTE;x\n";
+        std::ofstream(path) << "FINDSTRING;x\n";
         auto parsed = Parse({"--process", path, "F"});
         if (length == kLongestParameterPath) {
             EXPECT_TRUE(std::holds_alternative<Options>(parsed));
@@ -124,6 +125,66 @@ TEST_F(CommandLineTest, OnlyRegularFilesAreTakenAndNamesKeepTheirBytes) {
     auto view = Parse({"--headless", latin1, "--process=" + params_});
     ASSERT_TRUE(std::holds_alternative<Options>(view));
     EXPECT_EQ(std::get<Options>(view).files, std::vector<std::string>{latin1});
+}
+
+// A parameter file in which no line is a setting would load nothing and run on the last saved
+// settings: it is refused before anything starts, with the reason.
+TEST_F(CommandLineTest, AParameterFileThatSetsNothingIsAUsageError) {
+    auto utf16 = [](std::string_view text, bool bigEndian, bool mark) {
+        std::string out = mark ? (bigEndian ? "\xfe\xff" : "\xff\xfe") : "";
+        for (char c : text) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return out;
+    };
+    std::string binary, noise;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
+    std::uint32_t state = 1;  // a fixed sequence of bytes, the same on every run
+    while (noise.size() < 10 * 1024 * 1024) {
+        state = state * 1664525u + 1013904223u;
+        noise += static_cast<char>(state >> 24);
+    }
+    const std::string setting = "cannot use the parameter file '";
+    const std::string utf16Text = "': it is UTF-16 text; a parameter file is UTF-8, one KEY;value a line";
+    const std::string noLine = "': no line of it is a setting (KEY;value with a key of the parameter file)";
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::string message;  // after the path
+    } refused[] = {
+        {"binary.qbrk", binary, noLine},
+        {"noise.qbrk", noise, noLine},
+        {"utf16le.qbrk", utf16("FINDSTRING;x \r\n", false, true), utf16Text},
+        {"utf16be.qbrk", utf16("FINDSTRING;x \r\n", true, false), utf16Text},
+        {"empty.qbrk", "", "': it is empty: no line of it is a setting"},
+        {"unknown.qbrk", "NOTE;x\r\nfindstring;x\r\n FINDSTRING;x\r\n", noLine},
+    };
+    for (const auto& c : refused) {
+        const std::string path = scratch_ / c.name;
+        qbtest::WriteFileBytes(path, c.bytes);
+        auto parsed = Parse({"--process", path, "F"});
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.name;
+        EXPECT_EQ(std::get<UsageError>(parsed).message, setting + path + c.message);
+    }
+
+    // Read as the plug-in reads: separators first, a key after a line cut at 16383 bytes.
+    std::vector<std::string> accepted = {";;FINDSTRING;x\r\n", "AUTOMATION\r\n",
+                                         std::string("x\0y\nTOPAGE;1", 12),
+                                         std::string(16383, 'x') + "TOPAGE;3\r\n"};
+    std::ifstream sample(QB_SAMPLE_PARAMETERS);
+    for (std::string line; std::getline(sample, line);) accepted.push_back(line + "\n");
+    ASSERT_EQ(accepted.size(), 4u + 58u);
+    for (const std::string& bytes : accepted) {
+        qbtest::WriteFileBytes(params_, bytes);
+        EXPECT_TRUE(std::holds_alternative<Options>(Parse({"--process", "P", "F"})))
+            << bytes.substr(0, 40);
+    }
+
+    const std::string loop = scratch_ / "loop.qbrk";
+    ASSERT_EQ(symlink((scratch_ / "loop2.qbrk").c_str(), loop.c_str()), 0);
+    ASSERT_EQ(symlink(loop.c_str(), (scratch_ / "loop2.qbrk").c_str()), 0);
+    auto looped = Parse({"--process", loop, "F"});
+    ASSERT_TRUE(std::holds_alternative<UsageError>(looped));
+    EXPECT_EQ(std::get<UsageError>(looped).message,
+              "cannot read the parameter file '" + loop + "': its path is a loop of symbolic links");
 }
 
 TEST_F(CommandLineTest, ValidLinesGiveTheirAction) {

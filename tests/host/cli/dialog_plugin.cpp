@@ -28,6 +28,9 @@
 
 namespace {
 
+// Every script begins with this line, a setting of the parameter file.
+constexpr const char* kScriptSetting = "FINDSTRING;script";
+
 template <class T>
 T ReadAt(const void* record, std::size_t offset) {
     T value;
@@ -161,6 +164,8 @@ class CScenarioDlg : public CDialog {
         steps_.clear();
         std::ifstream in(file);
         for (std::string line; std::getline(in, line);) {
+            // The setting that makes the viewer take the script for a parameter file.
+            if (line.rfind(kScriptSetting, 0) == 0) continue;
             std::size_t split = line.find(';');
             steps_.emplace_back(line.substr(0, split),
                                 split == std::string::npos ? "" : Unescape(line.substr(split + 1)));

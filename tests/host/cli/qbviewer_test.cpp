@@ -34,7 +34,8 @@ class QbviewerTest : public ::testing::Test {
     }
     std::string Script(const std::string& steps) {
         std::string path = scratch_ / "set.qbrk";
-        std::ofstream(path) << steps;
+        // A setting first, so that the viewer takes the script for a parameter file.
+        std::ofstream(path) << "FINDSTRING;script\n" << steps;
         return path;
     }
     static bool Exists(const std::string& path) {
@@ -53,6 +54,17 @@ TEST_F(QbviewerTest, UsageErrorExitsThreeBeforeAnythingStarts) {
                            scratch_ / "missing.qbrk" + "': no such file"),
               std::string::npos)
         << run.err;
+    EXPECT_FALSE(Exists(home_ + "/.local/share/quirebreak")) << "registration ran";
+
+    // A parameter file that sets nothing would run on the last saved settings.
+    std::ofstream(scratch_ / "wide.qbrk") << std::string("\xff\xfe" "F\0I\0N\0D\0;\0x\0", 14);
+    auto wide = RunQbviewer(
+        home_, {"--headless", "--process", scratch_ / "wide.qbrk", scratch_ / "two.pdf"});
+    EXPECT_EQ(wide.status, 3);
+    EXPECT_NE(wide.err.find("qbviewer: cannot use the parameter file '" + scratch_ / "wide.qbrk" +
+                            "': it is UTF-16 text"),
+              std::string::npos)
+        << wide.err;
     EXPECT_FALSE(Exists(home_ + "/.local/share/quirebreak")) << "registration ran";
 
     auto help = RunQbviewer(home_, {"--help"});
