@@ -263,7 +263,7 @@ std::string UsageText(const std::string& defaultPluginDir) {
            "     longer than 255 bytes, a PARAMS in which no line is a setting, a --page past\n"
            "     the document's end (nothing was started)\n"
            "  2  a message containing \"Abort!!\", \"file error!\" or \"Can't open\" was shown,\n"
-           "     or a FILE could not be opened as a PDF\n"
+           "     a FILE could not be opened as a PDF, or the text of a page was left unread\n"
            "  4  the e-mail phase counted errors, or a message that the mail program refused\n"
            "     ended the phase early\n"
            "  1  --process saved no output file, or the main dialog could not be driven (no\n"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "av/alerts.h"
 #include "core/host.h"
 #include "core/tables.h"
 #include "core/text_copy.h"
@@ -149,6 +150,13 @@ void WordFinderEnumWords(PDWordFinder finder, ASInt32 pageNum, ASCallback wordPr
         PDDocRec& record = LiveDoc(finder->doc, kCall);
         proc = H().callbacks().Resolve<PDWordProc>(wordProc, kCall);
         auto read = record.document->words(pageNum);
+        if (!read && read.error().kind == pd::ErrorKind::PageUnread) {
+            // One page's text beyond the budget: the user is told, and the page gives no words,
+            // as a page without text does; the caller goes on with the next page.
+            H().documents().CountUnreadPage();
+            AlertNote(read.error().message);
+            return;
+        }
         if (!read) RaisePdError(kCall, read.error());
         words = std::move(read).value();
     });

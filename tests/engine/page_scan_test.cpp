@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/documents.h"
+#include "costly_pdf.h"
 #include "dialogs/word_count.h"
 #include "engine/modes.h"
 #include "engine/page_extraction.h"
@@ -346,6 +347,26 @@ TEST_F(ScanTest, AFailedSaveEndsTheScanWithTheAlertsOfEveryFrame) {
     EXPECT_EQ(prompts[0].rfind("Abort!! Save Error message: ", 0), 0u);
     EXPECT_EQ(prompts[1].rfind("Abort!! Error message: ", 0), 0u);
     EXPECT_EQ(prompts[2].rfind("Abort!! Find Word Error message: ", 0), 0u);
+}
+
+// A page whose drawing goes beyond the reader's budget (10^5 words) is one page left unread: the
+// host says so, naming the file and the page, and the scan goes on with the next page, whose
+// find opens the range that the scan's end saves.
+TEST_F(ScanTest, APageBeyondTheReadersBudgetIsShownAndTheScanGoesOn) {
+    const std::string path = scratch_ / "wordy.pdf";
+    qbfixtures::writeWordyPage(path, 100000);
+    dlg.FINDSTRING = "Statement";
+    host().views().CloseAll();
+    OpenSource(path);
+    dlg.PAGEEXTRACT = kPageExtractModeNames[e_from_to_next];
+    ResetRunStateForProcess(dlg);
+    ResetRunStateForProcessFile();
+    lAquireType = GetAquireType(dlg);
+    ScanDocument(dlg);
+    EXPECT_EQ(PromptTexts(), std::vector<std::string>{path + ": the text of page 1 is not read: "
+                                                             "its content expands beyond 200000 glyphs"});
+    EXPECT_EQ(FirstWords(scratch_ / "of.pdf"), std::vector<std::string>{"Statement"});
+    EXPECT_EQ(g_nOutputFiles, 1);
 }
 
 // With the safeguard's limits lowered to 5 extractions and 10 pages, extraction 6 of a 12-page

@@ -183,7 +183,7 @@ class TextReader::Impl {
         BudgetedDevice<TextOutputDev> output(budget, nullptr, false, 0, false, false);
         displayWithinBudget(*doc_, pageIndex + 1, output, 72, budget);
         if (budget.spent()) {
-            return Error{ErrorKind::Damaged,
+            return Error{ErrorKind::PageUnread,
                          displayName_ + ": the text of page " + std::to_string(pageIndex + 1) +
                              " is not read: its content expands beyond " + budget.overrun()};
         }

@@ -86,7 +86,8 @@ class Document : public std::enable_shared_from_this<Document> {
     Result<PageInfo> page(int pageIndex) const;
 
     // The words of a page in reading order. A page index the document does not have gives no
-    // words (an empty list, not an error). A page whose content cannot be read is an error.
+    // words (an empty list, not an error). A page whose content cannot be read is an error;
+    // one whose drawing goes beyond the page budget is the error PageUnread.
     Result<std::vector<Word>> words(int pageIndex);
 
     // The bookmark tree, rooted at the document's outline dictionary (an empty root when the

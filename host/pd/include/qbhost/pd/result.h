@@ -18,6 +18,7 @@ enum class ErrorKind {
     Damaged,          // not a PDF, or damaged beyond repair
     Encrypted,        // needs a user password to open
     NoSuchPage,       // a page index the document does not have
+    PageUnread,       // a page whose text is left unread: its drawing goes beyond the page budget
     BadOutline,       // the bookmark tree cannot be read at all
     BadDestination,   // a bookmark's destination does not name a page of the document
     NoPages,          // saving a document that has no pages
