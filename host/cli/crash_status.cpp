@@ -7,6 +7,11 @@
 
 #include "win/interrupted_files.h"
 #include "win/signal_handlers.h"
+#include "win/signal_stack.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 // The sanitizers' own exit status after a report (they read these hooks at start-up; the
 // environment's ASAN_OPTIONS and UBSAN_OPTIONS still win for anything they set).
@@ -36,23 +41,15 @@ void OnFatalSignal(int signal) {
     _exit(kExitCrash);
 }
 
-// The handler's own stack: a stack overflow leaves no room on the thread's stack to run it.
-// Larger than the smallest signal stack, for the handler's calls. One that a sanitizer set up
-// already stays.
-void UseAlternateSignalStack() {
-    stack_t current{};
-    if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
-    static char stack[64 * 1024];
-    stack_t alternate{};
-    alternate.ss_sp = stack;
-    alternate.ss_size = sizeof stack;
-    sigaltstack(&alternate, nullptr);
-}
-
 }  // namespace
 
 void InstallCrashStatus() {
-    UseAlternateSignalStack();
+    static const auto* mainThreadStack = new win::SignalStack;  // for the life of the process
+    (void)mainThreadStack;
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer that stops the process on an error ends it itself: the recorded files go first.
+    __sanitizer_set_death_callback(&win::interrupted::RemoveRecordedFiles);
+#endif
     win::HandleSignalsAtDefault({SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}, &OnFatalSignal,
                                 SA_ONSTACK);
 }

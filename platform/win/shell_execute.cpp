@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
-#include <thread>
+
+#include "win/signal_stack.h"
 
 extern char** environ;
 
@@ -55,7 +56,7 @@ bool Launch(const std::string& program, const OpenRequest& request) {
         return false;
     }
     // Reaped in the background: the program may run as long as the user keeps it open.
-    std::thread([pid] {
+    StartThread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "win/signal_stack.h"
+
 namespace qbhost::pd {
 
 ReadAhead::ReadAhead(std::unique_ptr<TextReader> reader, int lastRead, int window)
     : reader_(std::move(reader)), pageCount_(reader_->pageCount()), window_(window) {
     moveWindow(lastRead + 1);
-    worker_ = std::thread([this] { work(); });
+    worker_ = win::StartThread([this] { work(); });
 }
 
 ReadAhead::~ReadAhead() {

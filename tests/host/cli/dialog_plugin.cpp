@@ -3,8 +3,9 @@
 // "Process", "Cancel", "View Current Page h,v", "Use current open PDF document", "Filename:").
 // "&Load Setup" reads a script, one step a line ("STEP;argument"); "Process" runs it: notes,
 // questions, message boxes, saves, shell opens, the e-mail list (133) and the status window
-// (107) and another modal dialog (120), and a crash. It reports what it sees through AVAlertNote,
-// which the command line prints. Built with hidden visibility; exports only PlugInMain.
+// (107) and another modal dialog (120), a file recorded for removal on a crash, and a crash. It
+// reports what it sees through AVAlertNote, which the command line prints. Built with hidden
+// visibility; exports only PlugInMain.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +23,11 @@
 #include "afx/message_pump.h"
 #include "afx/window_styles.h"
 #include "afx/wnd.h"
+#include "win/interrupted_files.h"
 #include "win/message_box.h"
 #include "win/registry.h"
 #include "win/shell_execute.h"
+#include "win/signal_stack.h"
 
 namespace {
 
@@ -261,7 +264,14 @@ class CScenarioDlg : public CDialog {
             } else if (step == "CRASH") {
                 if (argument == "abort") std::abort();
                 if (argument == "stack") Note("depth " + std::to_string(OverflowTheStack(1)));
+                if (argument == "worker-stack") {
+                    win::StartThread([] { std::printf("%d", OverflowTheStack(1)); }).join();
+                }
                 std::raise(SIGSEGV);
+            } else if (step == "RECORD") {
+                std::ofstream(argument) << "in progress";
+                static win::interrupted::RecordedFile recorded;
+                recorded.Record(argument);
             } else if (step == "PROGRESS") {
                 Progress(argument);
             } else if (step == "INSTALL") {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "costly_pdf.h"
@@ -115,23 +116,28 @@ TEST_F(QbviewerTest, DefaultsWithoutAPrivateTemporaryFolderIsAUsageError) {
     EXPECT_TRUE(run.Lines("alert: ").empty()) << run.err;
 }
 
-// A crash has a status of its own; --version prints the version; a run prints nothing about
-// Qt's runtime folder; a file that does not open is named once.
+// A crash has a status of its own, also a stack overflow on a worker thread, and removes the
+// files recorded for removal; --version prints the version; a run prints nothing about Qt's
+// runtime folder; a file that does not open is named once.
 TEST_F(QbviewerTest, CrashVersionAndQuietOutput) {
-    // A stack overflow too: the handler has a stack of its own. (A sanitizer build reports a
-    // segmentation fault itself, with the same status.)
+    // A stack overflow too: every thread's handler has a stack of its own. (A sanitizer build
+    // reports a segmentation fault itself, with the same status.)
 #ifdef __SANITIZE_ADDRESS__
     constexpr bool kSanitizerReportsFaults = true;
 #else
     constexpr bool kSanitizerReportsFaults = false;
 #endif
-    const std::pair<const char*, const char*> crashes[] = {
-        {"abort", "abort"}, {"segv", "segmentation fault"}, {"stack", "segmentation fault"}};
+    const std::pair<const char*, const char*> crashes[] = {{"abort", "abort"},
+                                                           {"segv", "segmentation fault"},
+                                                           {"stack", "segmentation fault"},
+                                                           {"worker-stack", "segmentation fault"}};
     for (const auto& [how, line] : crashes) {
-        auto crash =
-            RunQbviewer(home_, {"--headless", "--process",
-                                Script(std::string("CRASH;") + how + "\n"), scratch_ / "two.pdf"});
+        const std::string recorded = scratch_ / ".out.pdf.tmp";
+        auto crash = RunQbviewer(
+            home_, {"--headless", "--process",
+                    Script("RECORD;" + recorded + "\nCRASH;" + how + "\n"), scratch_ / "two.pdf"});
         EXPECT_EQ(crash.status, 5) << how << crash.err;
+        EXPECT_FALSE(std::filesystem::exists(recorded)) << how;
         if (kSanitizerReportsFaults && std::string(how) != "abort") continue;
         EXPECT_NE(crash.err.find(std::string("qbviewer: crashed: ") + line + "\n"),
                   std::string::npos)
