@@ -42,21 +42,28 @@ void DescriptorInput::seek(qpdf_offset_t offset, int whence) {
 }
 
 bool DescriptorInput::loadBlockAt(qpdf_offset_t position) {
-    if (position >= blockStart_ && position < blockStart_ + static_cast<qpdf_offset_t>(blockLength_))
+    if (position >= blockStart_ &&
+        position < blockStart_ + static_cast<qpdf_offset_t>(blockLength_))
         return true;
     const qpdf_offset_t start = position - position % static_cast<qpdf_offset_t>(kBlockSize);
-    ssize_t got;
-    do {
-        got = pread(fd_, block_.data(), block_.size(), start);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        blockLength_ = 0;
-        throw QPDFExc(qpdf_e_system, name_, "", position,
-                      std::string("read failed: ") + std::strerror(errno));
+    // A read may answer fewer bytes than asked for before the end of the file (network and
+    // user-space file systems do): only a read of none is the end.
+    size_t filled = 0;
+    while (filled < block_.size()) {
+        const ssize_t got = pread(fd_, block_.data() + filled, block_.size() - filled,
+                                  start + static_cast<qpdf_offset_t>(filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            blockLength_ = 0;
+            throw QPDFExc(qpdf_e_system, name_, "", position,
+                          std::string("read failed: ") + std::strerror(errno));
+        }
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
     }
     blockStart_ = start;
-    blockLength_ = static_cast<size_t>(got);
-    return position < blockStart_ + got;
+    blockLength_ = filled;
+    return position < blockStart_ + static_cast<qpdf_offset_t>(filled);
 }
 
 size_t DescriptorInput::read(char* buffer, size_t length) {

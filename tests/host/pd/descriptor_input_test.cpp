@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
+#include "call_hooks.h"
 #include "file_bytes.h"
 #include "scratch_dir.h"
 
@@ -54,6 +56,26 @@ TEST_F(DescriptorInputTest, ReadsSeeksAndFindsLineEndsAcrossBlocks) {
     EXPECT_EQ(input.tell(), 65538);
     EXPECT_EQ(input.findAndSkipNextEOL(), 65541);  // none left: the end of the file
     EXPECT_THROW(input.seek(-1, SEEK_SET), std::runtime_error);
+}
+
+// A read may answer fewer bytes than asked for (network and user-space file systems do) without
+// being at the end of the file: the input reads on.
+TEST_F(DescriptorInputTest, AShortReadIsReadOnNotTakenForTheEnd) {
+    DescriptorInput input(fd_, path_);
+    const qbtest::ScopedCallHooks shortReads(
+        {.pread = [](int fd, void* buffer, size_t count, off_t offset) {
+            return qbtest::RealPread(fd, buffer, std::min<size_t>(count, 1000), offset);
+        }});
+    input.seek(65533, SEEK_SET);
+    char bytes[16] = {};
+    EXPECT_EQ(input.read(bytes, sizeof bytes), 8u);
+    EXPECT_EQ(std::string(bytes, 8), "xx\r\n\nabc");
+    input.rewind();
+    EXPECT_EQ(input.findAndSkipNextEOL(), 65535);
+    input.seek(0, SEEK_SET);
+    std::string whole(65541, '\0');
+    EXPECT_EQ(input.read(whole.data(), whole.size()), whole.size());
+    EXPECT_EQ(whole.substr(65535), "\r\n\nabc");
 }
 
 }  // namespace
