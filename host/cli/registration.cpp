@@ -79,9 +79,10 @@ std::string EnsureHelpPage(const std::string& path) {
     if (current && std::string(std::istreambuf_iterator<char>(current), {}) == page) return {};
     // The page is written again at every start that finds it changed: it needs no sync.
     const win::files::ReplaceRules rules{.rule = win::files::FileRule::NewFile, .durable = false};
-    const std::string failure = win::files::ReplaceFile(
+    const win::files::Replacement written = win::files::ReplaceFile(
         path, rules, [&](int fd) { return win::files::WriteAllBytes(fd, page); });
-    if (!failure.empty()) return "cannot write the help file " + path + ": " + failure;
+    if (!written.problem.empty())
+        return "cannot write the help file " + path + ": " + written.problem;
     return {};
 }
 

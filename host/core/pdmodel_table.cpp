@@ -75,7 +75,12 @@ void DocSave(PDDoc doc, PDSaveFlags, ASPathName path, ASFileSys, ProgressMonitor
                            "', which a save would replace");
         }
         pd::Status saved = record.document->save(target);
-        if (!saved) RaisePdError(kCall, saved.error());
+        // A file whose folder failed to sync is there all the same: the save is done, and the
+        // user is told what may not last.
+        if (!saved && saved.error().kind == pd::ErrorKind::SavedUnsynced)
+            AlertNote(std::string(kCall) + ": " + saved.error().message);
+        else if (!saved)
+            RaisePdError(kCall, saved.error());
         if (!record.hasFile) record.name = target;
         record.hasFile = true;
         record.file.path = target;

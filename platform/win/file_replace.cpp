@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "win/file_system.h"
 #include "win/interrupted_files.h"
@@ -74,59 +75,114 @@ std::string SyncFolder(const std::string& folder) {
     return failure;
 }
 
+// Closes a descriptor when the scope ends, a throw included, unless it was closed (set to -1).
+struct ClosedAtEnd {
+    int& fd;
+    ~ClosedAtEnd() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// The temporary file of one replacement. It is recorded for removal on an ending signal from
+// its creation to its rename (a signal between the two steps waits for the second), and closed
+// and removed unless it was renamed over the target, also when the content's writer throws.
+class TempFile {
+  public:
+    TempFile(std::string pattern, mode_t mode) : path_(std::move(pattern)) {
+        win::interrupted::EndingSignalsHeld together;
+        fd_ = CreateTemp(path_, mode);
+        created_ = fd_ >= 0;
+        if (created_) record_.Record(path_);
+    }
+    ~TempFile() {
+        const ClosedAtEnd closer{fd_};
+        if (!created_) return;
+        win::interrupted::EndingSignalsHeld together;
+        record_.Forget();
+        unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    int fd() const { return fd_; }
+    // Answers "" or the system's reason.
+    std::string Close() {
+        const int fd = std::exchange(fd_, -1);
+        return close(fd) == 0 ? "" : SystemError();
+    }
+    std::string RenameOver(const std::string& target) {
+        win::interrupted::EndingSignalsHeld together;
+        if (std::rename(path_.c_str(), target.c_str()) != 0) return SystemError();
+        created_ = false;
+        record_.Forget();
+        return "";
+    }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+    bool created_ = false;  // and not renamed
+    win::interrupted::RecordedFile record_;
+};
+
 enum class Outcome { Done, Failed, NotPossible };
 
 // The content in a temporary file beside `target`, renamed over it. With a UsersFile rule the
 // temporary file takes the old file's mode and owner (or the private mode of a new one);
 // NotPossible (with nothing left behind) when no such file can be made.
 Outcome ReplaceByRename(const std::string& target, const ReplaceRules& rules,
-                        const struct stat* old, const WriteContent& write, std::string& failure) {
+                        const struct stat* old, const WriteContent& write, Replacement& result) {
     const std::string folder = win::paths::FolderOf(target);
-    std::string temp = TempPattern(folder, win::paths::NameOf(target));
     const bool users = rules.rule == FileRule::UsersFile;
-    const int fd = CreateTemp(temp, users ? kUsersNewFileMode : kAnyNewFileMode);
-    if (fd < 0) {
-        failure = "cannot create a file in " + folder + ": " + SystemError();
+    TempFile temp(TempPattern(folder, win::paths::NameOf(target)),
+                  users ? kUsersNewFileMode : kAnyNewFileMode);
+    if (temp.fd() < 0) {
+        result.problem = "cannot create a file in " + folder + ": " + SystemError();
         return users ? Outcome::NotPossible : Outcome::Failed;
     }
-    // A signal that ends the process meanwhile removes the temporary file.
-    win::interrupted::RecordedFile inProgress(temp);
     if (users && old &&
-        (fchown(fd, old->st_uid, old->st_gid) != 0 || fchmod(fd, old->st_mode & 07777) != 0)) {
-        close(fd);
-        unlink(temp.c_str());
+        (fchown(temp.fd(), old->st_uid, old->st_gid) != 0 ||
+         fchmod(temp.fd(), old->st_mode & 07777) != 0)) {
         return Outcome::NotPossible;
     }
-    failure = write(fd);
-    if (failure.empty() && rules.durable && fsync(fd) != 0) failure = SystemError();
-    if (close(fd) != 0 && failure.empty()) failure = SystemError();
+    std::string failure = write(temp.fd());
+    if (failure.empty() && rules.durable && fsync(temp.fd()) != 0) failure = SystemError();
+    if (const std::string closed = temp.Close(); failure.empty()) failure = closed;
     int lockFd = -1;
     if (failure.empty() && rules.refuseLockedTarget) failure = LockTarget(target, lockFd);
-    if (failure.empty() && std::rename(temp.c_str(), target.c_str()) != 0) {
-        failure = SystemError();
-    }
+    if (failure.empty()) failure = temp.RenameOver(target);
     if (lockFd >= 0) close(lockFd);
     if (!failure.empty()) {
-        unlink(temp.c_str());
+        result.problem = failure;
         return Outcome::Failed;
     }
-    if (rules.durable) failure = SyncFolder(folder);
-    return failure.empty() ? Outcome::Done : Outcome::Failed;
+    result.replaced = true;
+    if (rules.durable) {
+        if (const std::string unsynced = SyncFolder(folder); !unsynced.empty())
+            result.problem = "the file was replaced, but " + unsynced;
+    }
+    return Outcome::Done;
 }
 
 // The content over the old bytes, the rest cut; the file (and every name of it) stays the same.
 std::string WriteInPlace(const std::string& path, const ReplaceRules& rules, int createFlag,
                          const WriteContent& write) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | createFlag, kUsersNewFileMode);
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | createFlag, kUsersNewFileMode);
     if (fd < 0) return SystemError();
+    const ClosedAtEnd closer{fd};
     std::string failure = write(fd);
     if (failure.empty()) {
         const off_t end = lseek(fd, 0, SEEK_CUR);
         if (end < 0 || ftruncate(fd, end) != 0) failure = SystemError();
     }
     if (failure.empty() && rules.durable && fsync(fd) != 0) failure = SystemError();
-    if (close(fd) != 0 && failure.empty()) failure = SystemError();
+    if (close(std::exchange(fd, -1)) != 0 && failure.empty()) failure = SystemError();
     return failure;
+}
+
+// A write in place replaced the content unless it failed; a failed write may have changed it.
+Replacement InPlace(std::string failure) {
+    return {.replaced = failure.empty(), .problem = std::move(failure)};
 }
 
 // The file behind every symbolic link of `path`; `path` itself when it does not exist yet.
@@ -143,26 +199,26 @@ bool HasAccessList(const std::string& path) {
     return getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
 }
 
-std::string ReplaceUsersFile(const std::string& path, const ReplaceRules& rules,
+Replacement ReplaceUsersFile(const std::string& path, const ReplaceRules& rules,
                              const WriteContent& write) {
     const std::string target = ResolvedPath(path);
-    std::string failure;
+    Replacement result;
     struct stat st {};
     if (stat(target.c_str(), &st) != 0) {
         struct stat link {};
         // A link to a file that does not exist yet: the file is made where the link points.
         if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-            return WriteInPlace(path, rules, O_CREAT, write);
-        ReplaceByRename(target, rules, nullptr, write, failure);
-        return failure;
+            return InPlace(WriteInPlace(path, rules, O_CREAT, write));
+        ReplaceByRename(target, rules, nullptr, write, result);
+        return result;
     }
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
-    if (access(target.c_str(), W_OK) != 0) return SystemError();
+    if (!S_ISREG(st.st_mode)) return {.problem = "not a regular file"};
+    if (access(target.c_str(), W_OK) != 0) return {.problem = SystemError()};
     if (st.st_nlink == 1 && !HasAccessList(target)) {
-        const Outcome outcome = ReplaceByRename(target, rules, &st, write, failure);
-        if (outcome != Outcome::NotPossible) return failure;
+        if (ReplaceByRename(target, rules, &st, write, result) != Outcome::NotPossible)
+            return result;
     }
-    return WriteInPlace(target, rules, 0, write);
+    return InPlace(WriteInPlace(target, rules, 0, write));
 }
 
 }  // namespace
@@ -181,13 +237,13 @@ std::string WriteAllBytes(int fd, const std::string& bytes) {
     return "";
 }
 
-std::string ReplaceFile(const std::string& path, const ReplaceRules& rules,
+Replacement ReplaceFile(const std::string& path, const ReplaceRules& rules,
                         const WriteContent& write) {
-    if (win::paths::NameOf(path).empty()) return "the path names a folder";
+    if (win::paths::NameOf(path).empty()) return {.problem = "the path names a folder"};
     if (rules.rule == FileRule::UsersFile) return ReplaceUsersFile(path, rules, write);
-    std::string failure;
-    ReplaceByRename(path, rules, nullptr, write, failure);
-    return failure;
+    Replacement result;
+    ReplaceByRename(path, rules, nullptr, write, result);
+    return result;
 }
 
 }  // namespace win::files

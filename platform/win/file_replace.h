@@ -9,9 +9,10 @@
 //    list, another owner, a folder that takes no new files) the file is written in place. A new
 //    file is readable and writable by its owner only.
 // The temporary file has a unique name ("." + the target's name + six random letters), is
-// removed on any failure and also when a signal ends the process meanwhile
-// (win/interrupted_files.h). A durable replacement syncs the file before the rename and its
-// folder after it. Used by the host's save, the parameter-file writer, the registry store, the
+// removed on any failure (a writer that throws included) and also when a signal ends the process
+// meanwhile (win/interrupted_files.h). A durable replacement syncs the file before the rename
+// and its folder after it; a folder that fails to sync leaves the file replaced, and the answer
+// says so. Used by the host's save, the parameter-file writer, the registry store, the
 // help page and the library benchmark.
 #pragma once
 
@@ -34,8 +35,12 @@ struct ReplaceRules {
 // every byte was written.
 using WriteContent = std::function<std::string(int fd)>;
 
-// Answers "" or why the file was not replaced (the caller names the file in its message).
-std::string ReplaceFile(const std::string& path, const ReplaceRules& rules,
+struct Replacement {
+    bool replaced = false;  // the target holds the new content
+    std::string problem;    // "" when all went well, else what failed (the caller names the file)
+};
+
+Replacement ReplaceFile(const std::string& path, const ReplaceRules& rules,
                         const WriteContent& write);
 
 // Writes every byte of `bytes` to `fd`; answers "" or the system's error text.

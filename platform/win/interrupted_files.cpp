@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
 
 #include "win/signal_handlers.h"
 
@@ -13,21 +12,64 @@ namespace win::interrupted {
 namespace {
 
 constexpr int kSlots = 16;
-enum SlotState : int { kFree, kFilling, kRecorded };
+
+// A slot's word: its state in the low two bits, above them a generation that every change of
+// the slot raises, so that the handler can tell a path it read whole from one refilled meanwhile.
+enum SlotState : unsigned { kFree, kFilling, kRecorded };
+constexpr unsigned kStateBits = 3;
+constexpr unsigned kGenerationStep = 4;
 
 struct Slot {
-    std::atomic<int> state{kFree};
+    std::atomic<unsigned> word{kFree};
     char path[PATH_MAX];
 };
 Slot g_slots[kSlots];
 
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots");
+unsigned StateOf(unsigned word) { return word & kStateBits; }
+unsigned Changed(unsigned word, SlotState state) {
+    return ((word & ~kStateBits) + kGenerationStep) | state;
+}
+
+static_assert(std::atomic<unsigned>::is_always_lock_free, "the signal handler reads the slots");
+static_assert(std::atomic_ref<char>::is_always_lock_free, "the signal handler reads the paths");
+
+// The holds and the ending signal: the count of live holds in the low 16 bits, a signal that
+// arrived while one lived in the next 8, and a bit set once a signal is being acted on.
+constexpr unsigned kHoldMask = 0xffff;
+constexpr unsigned kPendingShift = 16;
+constexpr unsigned kPendingMask = 0xffu << kPendingShift;
+constexpr unsigned kEnding = 1u << 24;
+std::atomic<unsigned> g_holds{0};
+
+int PendingOf(unsigned state) { return static_cast<int>((state & kPendingMask) >> kPendingShift); }
+
+[[noreturn]] void EndBy(int signal) {
+    RemoveRecordedFiles();
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);  // not reached: the signal's default action ends the process
+}
 
 void OnEndingSignal(int signal) {
-    RemoveRecordedFiles();
-    // The handler was reset to the default on entry: the signal ends the process once this
-    // handler returns, with the status any process ended by it has.
-    raise(signal);
+    unsigned state = g_holds.load();
+    for (;;) {
+        if (state & kEnding) return;  // another thread ends the process already
+        if (state & kHoldMask) {
+            if (PendingOf(state) != 0) return;  // the first signal held is the one acted on
+            if (g_holds.compare_exchange_weak(
+                    state, state | (static_cast<unsigned>(signal) << kPendingShift)))
+                return;
+            continue;
+        }
+        if (g_holds.compare_exchange_weak(state, kEnding)) EndBy(signal);
+    }
 }
 
 }  // namespace
@@ -36,10 +78,14 @@ void RecordedFile::Record(const std::string& path) {
     Forget();
     if (path.empty() || path.size() >= PATH_MAX) return;
     for (int i = 0; i < kSlots; ++i) {
-        int expected = kFree;
-        if (!g_slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
-        std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
-        g_slots[i].state.store(kRecorded);
+        Slot& slot = g_slots[i];
+        unsigned word = slot.word.load();
+        if (StateOf(word) != kFree) continue;
+        const unsigned filling = Changed(word, kFilling);
+        if (!slot.word.compare_exchange_strong(word, filling)) continue;
+        for (std::size_t at = 0; at <= path.size(); ++at)
+            std::atomic_ref<char>(slot.path[at]).store(path[at], std::memory_order_relaxed);
+        slot.word.store(Changed(filling, kRecorded));
         slot_ = i;
         return;
     }
@@ -47,18 +93,53 @@ void RecordedFile::Record(const std::string& path) {
 
 void RecordedFile::Forget() {
     if (slot_ < 0) return;
-    g_slots[slot_].state.store(kFree);
+    Slot& slot = g_slots[slot_];
+    slot.word.store(Changed(slot.word.load(), kFree));
     slot_ = -1;
 }
 
 void RemoveRecordedFiles() {
+    char path[PATH_MAX];
     for (Slot& slot : g_slots) {
-        if (slot.state.load() == kRecorded) unlink(slot.path);
+        const unsigned before = slot.word.load();
+        if (StateOf(before) != kRecorded) continue;
+        std::size_t at = 0;
+        for (; at + 1 < sizeof path; ++at) {
+            path[at] = std::atomic_ref<char>(slot.path[at]).load(std::memory_order_relaxed);
+            if (path[at] == '\0') break;
+        }
+        path[at] = '\0';
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (slot.word.load() == before) unlink(path);
+    }
+}
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    unsigned state = g_holds.load();
+    for (;;) {
+        if (state & kEnding) {
+            // The files are being removed and the process is about to end: make no more.
+            for (;;) pause();
+        }
+        if (g_holds.compare_exchange_weak(state, state + 1)) return;
+    }
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    unsigned state = g_holds.load();
+    for (;;) {
+        const int pending = PendingOf(state);
+        if ((state & kHoldMask) == 1 && pending != 0) {
+            if (g_holds.compare_exchange_weak(state, kEnding)) EndBy(pending);
+            continue;
+        }
+        if (g_holds.compare_exchange_weak(state, state - 1)) return;
     }
 }
 
 void RemoveFilesOnSignals() {
-    HandleSignalsAtDefault({SIGTERM, SIGINT, SIGHUP}, &OnEndingSignal, SA_RESETHAND);
+    // Restarted calls: a held signal returns to the code it interrupted, which goes on.
+    HandleSignalsAtDefault({SIGTERM, SIGINT, SIGHUP}, &OnEndingSignal, SA_RESTART);
 }
 
 }  // namespace win::interrupted

@@ -4,8 +4,13 @@
 // and then end the process by the same signal, so that its status is the usual one; a signal
 // that the process was started ignoring stays ignored. `RemoveRecordedFiles` is for other
 // fatal-signal handlers (the crash handler). The handler uses async-signal-safe calls only.
-// Used by the file replacing (win/file_replace.h) and by the output lock (win/path_lock.h);
-// installed by qbviewer's main program.
+//
+// Steps that must not be cut apart (a file's creation and its record, a saved output and its
+// report lines) run under `EndingSignalsHeld`: an ending signal that arrives meanwhile, on any
+// thread, is acted on when the last hold ends. Once a signal is being acted on, a new hold
+// waits for the process to end, so that no thread makes a file the handler no longer sees.
+// Used by the file replacing (win/file_replace.h), the output lock (win/path_lock.h) and the
+// plug-in's page extraction; installed by qbviewer's main program.
 #pragma once
 
 #include <string>
@@ -29,6 +34,14 @@ class RecordedFile {
 
   private:
     int slot_ = -1;
+};
+
+class EndingSignalsHeld {
+  public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 };
 
 void RemoveFilesOnSignals();

@@ -27,6 +27,8 @@ PathLock::Outcome PathLock::TryLock(const std::string& path, int& osError) {
     const std::string lockFile = LockFileOf(path);
     // A holder that lets go removes the file: a lock taken on a removed file locks nothing.
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // A lock file made here is recorded before an ending signal can leave it behind.
+        interrupted::EndingSignalsHeld together;
         const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0) {
             osError = errno;
@@ -54,8 +56,13 @@ PathLock::Outcome PathLock::TryLock(const std::string& path, int& osError) {
 
 void PathLock::Unlock() {
     if (fd_ < 0) return;
-    unlink(lockFile_.c_str());
-    record_.Forget();
+    {
+        // Forgotten first: once the file is gone another process may make a lock file of the
+        // same name, which this record must not remove.
+        interrupted::EndingSignalsHeld together;
+        record_.Forget();
+        unlink(lockFile_.c_str());
+    }
     close(fd_);
     fd_ = -1;
 }

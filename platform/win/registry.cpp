@@ -127,9 +127,9 @@ LONG SaveStore(const Store& store) {
     }
     const std::string bytes = text.str();
     const win::files::ReplaceRules rules{.rule = win::files::FileRule::UsersFile, .durable = true};
-    const std::string failure = win::files::ReplaceFile(
+    const win::files::Replacement written = win::files::ReplaceFile(
         path, rules, [&](int fd) { return win::files::WriteAllBytes(fd, bytes); });
-    return failure.empty() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    return written.replaced ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 std::optional<std::string> FullPath(HKEY hKey, LPCSTR subKey) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "acro/host_calls.h"
@@ -19,6 +20,7 @@
 #include "engine/viewer_helpers.h"
 #include "mail/email_settings_dlg.h"
 #include "win/file_system.h"
+#include "win/interrupted_files.h"
 #include "win/memory_status.h"
 #include "win/path_lock.h"
 
@@ -131,6 +133,10 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
                       copied.last + 1, NamingProblemOfLastPath().c_str());
         AVAlertNote(message);
     }
+    // The folder that the path's text names is made first: the append lock's file lies in it.
+    // A range without pages to copy makes none (its file, if any, is in an existing folder).
+    if (named && copied.first <= copied.last && !tokenFolder.empty())
+        CreateDirectoryA(tokenFolder.c_str(), nullptr);
     win::PathLock appendLock;  // held from the existence test to the save's rename
     if (named && ALWAYSAPPEND == 1) LockOutputForAppending(outFile, appendLock);
     const bool appending = named && ALWAYSAPPEND == 1 && FileExists(outFile);
@@ -161,8 +167,11 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
         // would replace an earlier output with nothing.
         written = copied.first <= copied.last || PDDocGetNumPages(newDoc) > 0;
     }
+    // From the save on, a signal that would end the process waits until the file's report lines
+    // are written: a saved file always has its lines.
+    std::optional<win::interrupted::EndingSignalsHeld> fileAndLines;
     if (written) {
-        if (!tokenFolder.empty()) CreateDirectoryA(tokenFolder.c_str(), nullptr);
+        fileAndLines.emplace();
         DURING
         SavePDDoc(newDoc, outFile);
         HANDLER
@@ -193,6 +202,7 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
             if (g_nExtractsSinceReopen > 0) --g_nExtractsSinceReopen;
         }
         WriteReportLines(copied.first + 1, copied.last + 1, g_szBuf, savedPath.c_str(), repeated);
+        fileAndLines.reset();
         if (g_emailSettings.EMAILENABLE == 1) {
             if (EmailListRecord* record = FindEmailRecord(m_emailList, savedPath.c_str()))
                 record->endPage = copied.last + 1;

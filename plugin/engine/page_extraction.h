@@ -2,7 +2,8 @@
 // (CMainDlg::ExtractPages, defined in page_extraction.cpp). It copies the pages (after those of
 // an existing output when appending), saves and waits for the file, writes the range's report
 // lines and e-mail record, and on very large sources closes and reopens the source when memory
-// runs low.
+// runs low. A signal that would end the process during a range's save waits until the range's
+// report lines are written (win/interrupted_files.h), so that a saved file has its lines.
 #pragma once
 
 // The low-memory safeguard's limits: after more than afterExtractions extractions since the

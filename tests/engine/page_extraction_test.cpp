@@ -2,18 +2,24 @@
 // bookmarks, repeated names, e-mail records, save failures and the low-memory reopen; and the
 // reports of a small run byte for byte.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "call_hooks.h"
 #include "dialogs/report_options_dlg.h"
 #include "engine/file_waits.h"
 #include "engine/modes.h"
@@ -25,7 +31,9 @@
 #include "mail/email_settings_dlg.h"
 #include "qbhost/pd/document.h"
 #include "small_disk.h"
+#include "win/interrupted_files.h"
 #include "win/memory_status.h"
+#include "win/path_lock.h"
 #include "win/ui_automation.h"
 
 namespace {
@@ -79,11 +87,11 @@ TEST_F(ExtractionTest, AnOffsetFirstAtTheEndsOfTheIntRange) {
         g_nRunOffsetFirst = c.offset;
         const std::string name = "o" + std::to_string(c.offset) + "_" + std::to_string(c.start);
         DURING
-            Extract(name.c_str(), c.start, c.end);
+        Extract(name.c_str(), c.start, c.end);
         HANDLER  // the save of a document without pages may fail: the copy's alert came first
-        END_HANDLER
-        const bool copyFailed = !PromptTexts().empty() &&
-                                PromptTexts()[0].rfind("Extract Pages Abort!! Error message: ", 0) == 0;
+            END_HANDLER const bool copyFailed =
+                !PromptTexts().empty() &&
+                PromptTexts()[0].rfind("Extract Pages Abort!! Error message: ", 0) == 0;
         EXPECT_EQ(copyFailed, c.copied.empty()) << c.offset << " " << c.start;
         if (!c.copied.empty()) {
             EXPECT_EQ(FirstWords(Output(name)), c.copied) << c.offset;
@@ -230,6 +238,64 @@ TEST_F(ExtractionTest, OnlyTheFolderOfTheSavedPathIsMade) {
     std::strcpy(szOutFilenameLine, "Bob_Jones");
     Extract("Bob", 0, 1);
     EXPECT_FALSE(std::filesystem::exists(scratch_ / "Bob"));
+}
+
+// An appending range whose folder the path's text names, and which does not exist yet, is saved
+// under the output's lock: the folder is made first, so another appender finds the lock busy
+// while the range is extracted.
+TEST_F(ExtractionTest, AnAppendingRangeIntoANewFolderHoldsTheLock) {
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);  // for the extraction's message dispatch
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_rest_of_line]);
+    dlg.PREFIXFILENAME = "[EXTRACTTEXTDIR]/";
+    dlg.ALWAYSAPPEND = 1;
+    dlg.AquireFilename("Early");
+    std::strcpy(szOutFilenameLine, "Alice_Smith");
+    const std::string output = scratch_ / "Alice/Alice_Smith.pdf";
+    std::optional<win::PathLock::Outcome> anotherAppender;
+    QTimer::singleShot(0, [&] {
+        win::PathLock lock;
+        int osError = 0;
+        anotherAppender = lock.TryLock(output, osError);
+    });
+    Extract("Alice", 0, 1);
+    ASSERT_TRUE(anotherAppender.has_value()) << "the extraction dispatched no message";
+    EXPECT_EQ(*anotherAppender, win::PathLock::Outcome::Busy);
+    EXPECT_EQ(FirstWords(output), (std::vector<std::string>{"page1", "page2"}));
+}
+
+// An ending signal that arrives once the range's file is in place (at the first message dispatch
+// after the rename, in the wait for the file) waits until the range's report lines are written;
+// then the process ends by it, with the file and its line.
+TEST_F(ExtractionTest, AnEndingSignalAfterTheSaveWaitsForTheReportLines) {
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
+    dlg.FILENAME = source.c_str();
+    ASSERT_TRUE(FormReportPaths(dlg));
+    ASSERT_TRUE(CreateReports(dlg));
+    std::fflush(rep);
+    std::fflush(g_csv);
+    const std::string output = Output("A");
+    const pid_t child = fork();
+    if (child == 0) {
+        win::interrupted::RemoveFilesOnSignals();
+        int argc = 0;
+        QCoreApplication application(argc, nullptr);
+        QTimer signalOnceSaved;
+        QObject::connect(&signalOnceSaved, &QTimer::timeout, [&] {
+            if (std::filesystem::exists(output)) raise(SIGTERM);
+        });
+        signalOnceSaved.start(0);
+        Extract("A", 0, 1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(FirstWords(output), (std::vector<std::string>{"page1", "page2"}));
+    for (const char* report : {g_szReportTxt, g_szReportCsv}) {
+        EXPECT_NE(qbtest::ReadFileBytes(report).find(output), std::string::npos)
+            << report << " has no line for the saved file";
+    }
 }
 
 // A path whose folders leave no room for the file's name within 1023 bytes is never cut into a
@@ -599,6 +665,34 @@ TEST_F(ExtractionTest, AFullDiskKeepsTheEarlierOutputAndCountsNothing) {
     ASSERT_EQ(PromptTexts().size(), 1u);
     EXPECT_EQ(PromptTexts()[0].rfind("Abort!! Save Error message: ", 0), 0u) << PromptTexts()[0];
     EXPECT_NE(PromptTexts()[0].find(std::strerror(ENOSPC)), std::string::npos) << PromptTexts()[0];
+}
+
+// A save whose folder fails to sync after the rename: the file is saved, so the range gets its
+// report line and counts, and the alert says what failed instead of a failed save.
+TEST_F(ExtractionTest, AFolderThatFailsToSyncAfterTheSaveIsReportedAsSuch) {
+    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
+    dlg.FILENAME = source.c_str();
+    ASSERT_TRUE(FormReportPaths(dlg));
+    ASSERT_TRUE(CreateReports(dlg));
+    {
+        const qbtest::ScopedCallHooks folderSyncFails({.fsync = [](int fd) {
+            struct stat st {};
+            if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+                errno = EIO;
+                return -1;
+            }
+            return qbtest::RealFsync(fd);
+        }});
+        EXPECT_EQ(Extract("A", 0, 1), 1);
+    }
+    EXPECT_EQ(FirstWords(Output("A")), (std::vector<std::string>{"page1", "page2"}));
+    EXPECT_EQ(g_nOutputFiles, 1);
+    std::fflush(rep);
+    EXPECT_NE(qbtest::ReadFileBytes(g_szReportTxt).find(Output("A")), std::string::npos);
+    ASSERT_EQ(PromptTexts().size(), 1u);
+    EXPECT_EQ(PromptTexts()[0], "PDDocSave: saved " + Output("A") +
+                                    ": the file was replaced, but cannot sync the folder " +
+                                    scratch_.path() + ": " + std::strerror(EIO));
 }
 
 // A report that stops taking bytes while the run goes on (here the CSV report on a device that is

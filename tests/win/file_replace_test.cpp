@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,8 @@ mode_t ModeOf(const std::string& path) {
 
 std::string WriteText(const std::string& path, FileRule rule, const std::string& text) {
     return ReplaceFile(path, ReplaceRules{.rule = rule},
-                       [&](int fd) { return win::files::WriteAllBytes(fd, text); });
+                       [&](int fd) { return win::files::WriteAllBytes(fd, text); })
+        .problem;
 }
 
 class ScopedUmask {
@@ -112,9 +115,9 @@ TEST(FileReplace, TemporaryNamesAreUnique) {
         return std::string();
     };
     const std::string outer = ReplaceFile(target, ReplaceRules{}, [&](int fd) {
-        recordTemp(fd);
-        return ReplaceFile(target, ReplaceRules{}, recordTemp);
-    });
+                                  recordTemp(fd);
+                                  return ReplaceFile(target, ReplaceRules{}, recordTemp).problem;
+                              }).problem;
     ASSERT_EQ(outer, "");
     ASSERT_EQ(temps.size(), 2u);
     EXPECT_NE(temps[0], temps[1]);
@@ -126,19 +129,44 @@ TEST(FileReplace, TemporaryNamesAreUnique) {
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"out.txt"});
 }
 
-TEST(FileReplace, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
+int OpenDescriptors() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                          std::filesystem::directory_iterator()));
+}
+
+// A writer that fails or throws, under either rule and also where the user's file is written in
+// place (through its link): the old content stays, and no file or descriptor is left behind.
+TEST(FileReplace, AFailedWriteLeavesTheOldFileWholeAndNothingBehind) {
     for (FileRule rule : {FileRule::NewFile, FileRule::UsersFile}) {
-        SCOPED_TRACE(rule == FileRule::NewFile ? "new file" : "user's file");
-        qbtest::ScratchDir dir;
-        const std::string target = dir / "out.txt";
-        qbtest::WriteFileBytes(target, "old text");
-        const std::string failure = ReplaceFile(target, ReplaceRules{.rule = rule}, [](int fd) {
-            (void)!write(fd, "part", 4);
-            return std::string("the disk is full");
-        });
-        EXPECT_EQ(failure, "the disk is full");
-        EXPECT_EQ(qbtest::ReadFileBytes(target), "old text");
-        EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"out.txt"});
+        for (bool linked : {false, true}) {
+            for (bool throws : {false, true}) {
+                if (linked && rule == FileRule::NewFile) continue;
+                SCOPED_TRACE(std::string(rule == FileRule::NewFile ? "new file" : "user's file") +
+                             (linked ? ", linked" : "") + (throws ? ", throws" : ", fails"));
+                qbtest::ScratchDir dir;
+                const std::string file = dir / "out.txt";
+                qbtest::WriteFileBytes(file, "old text");
+                const std::string target = linked ? dir / "link.txt" : file;
+                if (linked) std::filesystem::create_symlink(file, target);
+                const int descriptors = OpenDescriptors();
+                std::string failure;
+                try {
+                    failure = ReplaceFile(target, ReplaceRules{.rule = rule}, [&](int fd) {
+                                  // A part written in place would stay: only a temporary file takes
+                                  // one.
+                                  if (!linked) (void)!write(fd, "part", 4);
+                                  if (throws) throw std::runtime_error("the writer failed");
+                                  return std::string("the disk is full");
+                              }).problem;
+                } catch (const std::runtime_error& error) {
+                    failure = error.what();
+                }
+                EXPECT_EQ(failure, throws ? "the writer failed" : "the disk is full");
+                EXPECT_EQ(qbtest::ReadFileBytes(file), "old text");
+                EXPECT_EQ(FolderEntries(dir.path()).size(), linked ? 2u : 1u);
+                EXPECT_EQ(OpenDescriptors(), descriptors);
+            }
+        }
     }
 }
 

@@ -1,15 +1,19 @@
 // The lock of one output path across processes: a second process finds it busy until the holder
-// lets go, the lock file goes with the holder, also when a signal ends it, and a path whose
-// folder takes no file has no lock.
+// lets go, the lock file goes with the holder, also when a signal ends it, a waiter whose lock
+// file was removed under it tries again, a signal while letting go spares the next holder's
+// lock file, and a path whose folder takes no file has no lock.
 #include "win/path_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "call_hooks.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -84,6 +88,60 @@ TEST(PathLock, AnotherProcessWaitsUntilTheHolderLetsGoAndNoLockFileStays) {
         lock.Unlock();
         EXPECT_FALSE(std::filesystem::exists(lockFile));
     }
+}
+
+// The holder lets go between the waiter's open of the lock file and its lock: the waiter's lock
+// is then on a removed file and locks nothing, so it tries again on a new lock file, which a
+// third party finds busy.
+TEST(PathLock, AWaiterWhoseLockFileItsHolderRemovedTriesAgain) {
+    qbtest::ScratchDir dir;
+    const std::string path = dir / "out.pdf";
+    PathLock holder;
+    int osError = 0;
+    ASSERT_EQ(holder.TryLock(path, osError), PathLock::Outcome::Held);
+    PathLock waiter;
+    {
+        const qbtest::ScopedCallHooks holderLetsGo({.flock = [&](int fd, int operation) {
+            if (holder.held()) holder.Unlock();
+            return qbtest::RealFlock(fd, operation);
+        }});
+        ASSERT_EQ(waiter.TryLock(path, osError), PathLock::Outcome::Held);
+    }
+    EXPECT_FALSE(holder.held());
+    EXPECT_TRUE(std::filesystem::exists(PathLock::LockFileOf(path)));
+    PathLock third;
+    EXPECT_EQ(third.TryLock(path, osError), PathLock::Outcome::Busy);
+}
+
+// A signal that ends the holder while it lets go, right after its lock file is removed and
+// another process has made the next one: the next holder's lock file stays.
+TEST(PathLock, ASignalWhileLettingGoSparesTheNextHoldersLockFile) {
+    qbtest::ScratchDir dir;
+    const std::string path = dir / "out.pdf";
+    const std::string lockFile = PathLock::LockFileOf(path);
+    const pid_t child = fork();
+    if (child == 0) {
+        win::interrupted::RemoveFilesOnSignals();
+        PathLock lock;
+        int osError = 0;
+        if (lock.TryLock(path, osError) != PathLock::Outcome::Held) _exit(1);
+        bool signalled = false;
+        const qbtest::ScopedCallHooks nextHolderComes({.unlink = [&](const char* file) {
+            const int removed = qbtest::RealUnlink(file);
+            if (!signalled && lockFile == file) {
+                signalled = true;
+                close(open(lockFile.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666));
+                raise(SIGTERM);
+            }
+            return removed;
+        }});
+        lock.Unlock();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(std::filesystem::exists(lockFile)) << "the next holder's lock file was removed";
 }
 
 TEST(PathLock, AFolderThatTakesNoFileHasNoLock) {

@@ -77,24 +77,26 @@ void saveRange(const std::vector<QPDFObjectHandle>& pages, size_t first, size_t 
     range.emptyPDF();
     for (size_t page = first; page < end; ++page) range.addPage(pages[page], false);
     const win::files::ReplaceRules rules;  // a new file, durable
-    const std::string failure = win::files::ReplaceFile(out, rules, [&](int fd) -> std::string {
-        FILE* file = fdopen(dup(fd), "wb");
-        if (!file) return std::strerror(errno);
-        try {
-            QPDFWriter writer(range);
-            writer.setOutputFile(out.c_str(), file, false);
-            writer.setCompressStreams(false);
-            writer.setDecodeLevel(qpdf_dl_none);
-            writer.write();
-        } catch (const std::exception& e) {
-            std::fclose(file);
-            return e.what();
-        }
-        const bool flushed = std::fflush(file) == 0;
-        if (std::fclose(file) != 0 || !flushed) return std::strerror(errno);
-        return "";
-    });
-    if (!failure.empty()) throw std::runtime_error("cannot save " + out + ": " + failure);
+    const win::files::Replacement saved =
+        win::files::ReplaceFile(out, rules, [&](int fd) -> std::string {
+            FILE* file = fdopen(dup(fd), "wb");
+            if (!file) return std::strerror(errno);
+            try {
+                QPDFWriter writer(range);
+                writer.setOutputFile(out.c_str(), file, false);
+                writer.setCompressStreams(false);
+                writer.setDecodeLevel(qpdf_dl_none);
+                writer.write();
+            } catch (const std::exception& e) {
+                std::fclose(file);
+                return e.what();
+            }
+            const bool flushed = std::fflush(file) == 0;
+            if (std::fclose(file) != 0 || !flushed) return std::strerror(errno);
+            return "";
+        });
+    if (!saved.problem.empty())
+        throw std::runtime_error("cannot save " + out + ": " + saved.problem);
 }
 
 std::string rangePath(const std::string& outDir, int file) {

@@ -7,10 +7,11 @@ namespace qbhost::pd {
 Status replaceFile(const std::string& path, const std::function<std::string(int)>& write) {
     const win::files::ReplaceRules rules{
         .rule = win::files::FileRule::NewFile, .durable = true, .refuseLockedTarget = true};
-    if (std::string failure = win::files::ReplaceFile(path, rules, write); !failure.empty()) {
-        return Error{ErrorKind::WriteFailed, "cannot save " + path + ": " + failure};
-    }
-    return {};
+    const win::files::Replacement replacement = win::files::ReplaceFile(path, rules, write);
+    if (replacement.problem.empty()) return {};
+    if (replacement.replaced)
+        return Error{ErrorKind::SavedUnsynced, "saved " + path + ": " + replacement.problem};
+    return Error{ErrorKind::WriteFailed, "cannot save " + path + ": " + replacement.problem};
 }
 
 }  // namespace qbhost::pd

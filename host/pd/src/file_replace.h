@@ -3,7 +3,8 @@
 // the disk and renamed over the target, and the folder synced after it. A failure of any write,
 // the sync or the close removes the temporary file and leaves an existing target as it was; so
 // does a signal that ends the process meanwhile. A target that another program holds locked is
-// not replaced. Used by Document::save().
+// not replaced. A folder that fails to sync after the rename answers SavedUnsynced: the file is
+// saved, and the error says what failed. Used by Document::save().
 #pragma once
 
 #include <functional>

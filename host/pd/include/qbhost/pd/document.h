@@ -121,7 +121,8 @@ class Document : public std::enable_shared_from_this<Document> {
     // 0666 less the umask, then renamed over the target once every write, the sync to the disk
     // and the close succeeded. A failed save (WriteFailed, with the system's reason: a full disk,
     // say) leaves no partial file and an existing target untouched. NoPages for a document
-    // without pages.
+    // without pages. SavedUnsynced when the file was saved but its folder failed to sync: the
+    // message says so.
     Status save(const std::string& path);
 
     class Impl;

@@ -23,6 +23,7 @@ enum class ErrorKind {
     BadDestination,   // a bookmark's destination does not name a page of the document
     NoPages,          // saving a document that has no pages
     WriteFailed,      // the output file could not be written
+    SavedUnsynced,    // the output file was saved, but its folder's entry may not be on the disk
     InvalidArgument,  // a call that makes no sense (for example inserting a document into itself)
 };
 
