@@ -14,11 +14,13 @@ namespace qbviewer {
 PageRenderer::PageRenderer() = default;
 PageRenderer::~PageRenderer() = default;
 
-PDFDoc* PageRenderer::Load(const std::string& path, std::string& error) {
+PageRenderer::Loaded* PageRenderer::Load(const std::string& path, std::string& error) {
     auto found = documents_.find(path);
-    if (found != documents_.end()) return found->second.get();
+    if (found != documents_.end()) return &found->second;
     qbhost::pd::ensurePopplerReady();
-    auto document = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
+    auto rebuilds = std::make_unique<qbhost::pd::TableRebuilds>();
+    auto document = std::make_unique<PDFDoc>(std::make_unique<GooString>(path), std::nullopt,
+                                             std::nullopt, nullptr, rebuilds->callback());
     if (!document->isOk()) {
         error = "cannot render '" + path + "': " +
                 (document->getErrorCode() == errEncrypted ? "the file needs a password"
@@ -26,20 +28,22 @@ PDFDoc* PageRenderer::Load(const std::string& path, std::string& error) {
         return nullptr;
     }
     // Before the first page is displayed: displaying builds the form.
-    qbhost::pd::boundFormFields(*document);
-    return documents_.emplace(path, std::move(document)).first->second.get();
+    qbhost::pd::boundFormFields(*document, *rebuilds);
+    return &documents_.emplace(path, Loaded{std::move(rebuilds), std::move(document)})
+                .first->second;
 }
 
 QImage PageRenderer::Render(const std::string& path, int page, double scale, std::string& error) {
-    PDFDoc* document = Load(path, error);
-    if (document == nullptr) return {};
+    Loaded* loaded = Load(path, error);
+    if (loaded == nullptr) return {};
+    PDFDoc* document = loaded->document.get();
     if (page < 0 || page >= document->getNumPages() || document->getPage(page + 1) == nullptr) {
         error = "cannot render page " + std::to_string(page + 1) + " of '" + path + "'";
         return {};
     }
     // Once per page, before it is first displayed.
     auto [known, first] = pages_.try_emplace({path, page});
-    if (first) qbhost::pd::boundWidgetFields(*document, page + 1);
+    if (first) qbhost::pd::boundWidgetFields(*document, page + 1, *loaded->rebuilds);
     const auto beyondBudget = [&] {
         error = "cannot render page " + std::to_string(page + 1) + " of '" + path +
                 "': its content expands beyond " + known->second + ", more than the viewer draws";
@@ -48,7 +52,9 @@ QImage PageRenderer::Render(const std::string& path, int page, double scale, std
     if (!known->second.empty()) return beyondBudget();
 
     SplashColor paper = {255, 255, 255};
-    qbhost::pd::PageBudget budget(*document->getXRef());
+    qbhost::pd::PageBudget budget(*document->getXRef(), *loaded->rebuilds, [&] {
+        qbhost::pd::boundFormAgain(*document, page + 1, *loaded->rebuilds);
+    });
     qbhost::pd::BudgetedDevice<SplashOutputDev> output(budget, splashModeRGB8, 4, false, paper);
     output.setFontAntialias(true);
     output.setVectorAntialias(true);

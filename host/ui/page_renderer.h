@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "qbhost/pd/poppler_setup.h"
+
 class PDFDoc;
 
 namespace qbviewer {
@@ -28,9 +30,13 @@ class PageRenderer {
     void Forget(const std::string& path);
 
   private:
-    PDFDoc* Load(const std::string& path, std::string& error);
+    struct Loaded {
+        std::unique_ptr<qbhost::pd::TableRebuilds> rebuilds;  // declared first: outlives document
+        std::unique_ptr<PDFDoc> document;
+    };
+    Loaded* Load(const std::string& path, std::string& error);
 
-    std::map<std::string, std::unique_ptr<PDFDoc>> documents_;
+    std::map<std::string, Loaded> documents_;
     // Pages displayed before (their widget fields bounded), with what a page that is not drawn
     // went beyond (empty for a page within the budget).
     std::map<std::pair<std::string, int>, std::string> pages_;

@@ -20,6 +20,7 @@
 #include "checked_output.h"
 #include "descriptor_input.h"
 #include "file_replace.h"
+#include "object_headers.h"
 #include "outline_reader.h"
 #include "outline_writer.h"
 #include "page_tree_depth.h"
@@ -80,14 +81,16 @@ std::string pageRangeText(long long first, long long last) {
                          : "pages " + std::to_string(first + 1) + "-" + std::to_string(last + 1);
 }
 
-// Whether the file names object numbers far beyond what its size can hold (one object a byte),
-// in an object or in the trailer's /Size.
-bool objectNumbersOutOfProportion(QPDF& pdf, long long fileSize) {
+// Whether the file fd names object numbers far beyond what its size can hold (one object a
+// byte): in its cross-reference table, in the trailer's /Size, or in an object header of its
+// body that no table holds (poppler would size its table by it were it ever to rebuild it).
+bool objectNumbersOutOfProportion(QPDF& pdf, int fd, long long fileSize) {
     const long long limit = std::max(kObjectNumbersAlwaysInProportion, fileSize);
     const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
     if (!table.empty() && table.rbegin()->first.getObj() > limit) return true;
     QPDFObjectHandle size = pdf.getTrailer().getKey("/Size");
-    return size.isInteger() && size.getIntValue() > limit;
+    if (size.isInteger() && size.getIntValue() > limit) return true;
+    return headerNamesObjectAbove(fd, limit);
 }
 
 // Takes out the pages a failed copy added, so that the document is as it was. The last added
@@ -112,8 +115,9 @@ void declareVersionOf(QPDF& source, QPDFWriter& writer) {
     QPDFObjectHandle catalogVersion = source.getRoot().getKey("/Version");
     if (!catalogVersion.isName()) return;
     const std::string version = catalogVersion.getName().substr(1);
-    const bool plain = version.size() == 3 && std::isdigit(static_cast<unsigned char>(version[0])) &&
-                       version[1] == '.' && std::isdigit(static_cast<unsigned char>(version[2]));
+    const bool plain = version.size() == 3 &&
+                       std::isdigit(static_cast<unsigned char>(version[0])) && version[1] == '.' &&
+                       std::isdigit(static_cast<unsigned char>(version[2]));
     if (plain) writer.setMinimumPDFVersion(version);
 }
 
@@ -160,8 +164,18 @@ class Document::Impl {
             Result<std::unique_ptr<TextReader>> reader = openTextReader();
             if (!reader) return reader.error();
             text = std::move(reader).value();
+            if (readsRebuiltFile()) return textReader();
         }
         return text.get();
+    }
+
+    // When poppler had to rebuild the object table of the file itself, the reader is dropped:
+    // the text engine reads qpdf's rewrite from then on, as for a file qpdf mended.
+    bool readsRebuiltFile() {
+        if (!text || modified || mended || !text->tableRebuilt()) return false;
+        mended = true;
+        text.reset();
+        return true;
     }
 
     // The file itself while it is sound and unchanged; otherwise the document as qpdf writes it
@@ -212,8 +226,9 @@ class Document::Impl {
     std::shared_ptr<QPDF> pdf;
     std::vector<std::shared_ptr<Document>> sources;  // documents whose pages were copied in
     bool modified = false;
-    // qpdf warned while reading the file's structure, or its object numbers are out of
-    // proportion to its size: the text engine reads qpdf's rewrite (textBytes) instead.
+    // qpdf warned while reading the file's structure, its object numbers are out of proportion
+    // to its size, or poppler rebuilt its object table: the text engine reads qpdf's rewrite
+    // (textBytes) instead.
     bool mended = false;
     std::shared_ptr<const std::string> textBytes;
     std::shared_ptr<TextWork> textWork = std::make_shared<TextWork>(0);
@@ -265,7 +280,7 @@ Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
         }
         struct stat info {};
         impl->mended = pdf.anyWarnings() || fstat(*fd, &info) != 0 ||
-                       objectNumbersOutOfProportion(pdf, info.st_size);
+                       objectNumbersOutOfProportion(pdf, *fd, info.st_size);
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password) {
             return Error{ErrorKind::Encrypted,
@@ -331,6 +346,7 @@ Result<std::vector<Word>> Document::words(int pageIndex) {
     if (!reader) return reader.error();
     if (pageIndex >= (*reader)->pageCount()) return unreadable();
     Result<std::vector<Word>> words = (*reader)->words(pageIndex);
+    impl_->readsRebuiltFile();
     impl_->startReadAhead(pageIndex);
     return words;
 }

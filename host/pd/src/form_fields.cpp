@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <unordered_set>
+#include <vector>
 
 namespace qbhost::pd {
 namespace {
@@ -145,31 +146,31 @@ std::optional<Object> fieldsWithinBudget(XRef& xref, const Object& fields) {
 
 }  // namespace
 
-void boundFormFields(PDFDoc& doc) {
+void boundFormFields(PDFDoc& doc, const TableRebuilds& rebuilds) {
     Object* form = doc.getCatalog()->getAcroForm();
     if (!form->isDict()) return;
-
-    // In a damaged file, reading a field can make poppler rebuild the cross-reference table, after
-    // which a number may name another object than before. The first walk reads the objects the
-    // form would read, so that such a rebuild happens during it; the second measures the trees as
-    // poppler will then build them.
-    std::optional<Object> kept;
-    for (int walk = 0; walk < 2; ++walk) {
+    const auto measure = [&]() -> std::optional<Object> {
         const Object fields = form->dictLookup("Fields");
-        if (!fields.isArray()) return;
-        kept = fieldsWithinBudget(*doc.getXRef(), fields);
-    }
+        if (!fields.isArray()) return std::nullopt;
+        return fieldsWithinBudget(*doc.getXRef(), fields);
+    };
+    // A rebuild of the object table while the fields are read can make a number name another
+    // object than before: the trees are then measured again, as poppler will build them.
+    const int rebuildsBefore = rebuilds.count();
+    std::optional<Object> kept = measure();
+    if (rebuilds.count() != rebuildsBefore) kept = measure();
     if (kept) form->dictSet("Fields", std::move(*kept));
 }
 
-void boundWidgetFields(PDFDoc& doc, int pageNumber) {
-    Page* page = doc.getPage(pageNumber);
-    if (!page) return;
-    XRef& xref = *doc.getXRef();
-    const Object annots = page->getAnnotsObject();
+namespace {
+
+// The widget annotations of page whose field trees do not fit the budget together, by reference.
+std::vector<Ref> widgetsBeyondBudget(XRef& xref, Page& page) {
+    const Object annots = page.getAnnotsObject();
     FieldWalk walk(xref);
     long long left = kMaxFormFieldCost;
     std::unordered_set<int> measured;  // a widget listed twice is built once
+    std::vector<Ref> beyond;
     for (int i = 0; annots.isArray() && i < annots.arrayGetLength(); ++i) {
         const Object& entry = annots.arrayGetNF(i);
         if (!entry.isRef() || !measured.insert(entry.getRefNum()).second) continue;
@@ -181,11 +182,34 @@ void boundWidgetFields(PDFDoc& doc, int pageNumber) {
             left -= *cost;
             continue;
         }
-        // Past the budget: the widget stays, drawn from its own appearance, without the fields
-        // under it.
-        widget.dictRemove("Kids");
-        xref.setModifiedObject(&widget, entry.getRef());
+        beyond.push_back(entry.getRef());
     }
+    return beyond;
+}
+
+}  // namespace
+
+void boundWidgetFields(PDFDoc& doc, int pageNumber, const TableRebuilds& rebuilds) {
+    const auto measure = [&] {
+        Page* page = doc.getPage(pageNumber);
+        return page ? widgetsBeyondBudget(*doc.getXRef(), *page) : std::vector<Ref>{};
+    };
+    const int rebuildsBefore = rebuilds.count();
+    std::vector<Ref> beyond = measure();
+    if (rebuilds.count() != rebuildsBefore) beyond = measure();
+    // Past the budget: the widget stays, drawn from its own appearance, without the fields under
+    // it.
+    XRef& xref = *doc.getXRef();
+    for (const Ref& ref : beyond) {
+        Object widget = xref.fetch(ref);
+        widget.dictRemove("Kids");
+        xref.setModifiedObject(&widget, ref);
+    }
+}
+
+void boundFormAgain(PDFDoc& doc, int pageNumber, const TableRebuilds& rebuilds) {
+    boundFormFields(doc, rebuilds);
+    boundWidgetFields(doc, pageNumber, rebuilds);
 }
 
 }  // namespace qbhost::pd

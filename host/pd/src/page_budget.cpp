@@ -52,6 +52,10 @@ std::string PageBudget::overrun() const {
 bool PageBudget::abortCheck(void* data) {
     auto& budget = *static_cast<PageBudget*>(data);
     budget.operators_ += kOperatorsPerAbortCheck;
+    if (budget.rebuilds_ != nullptr && budget.rebuilds_->count() != budget.rebuildsSeen_) {
+        budget.rebuildsSeen_ = budget.rebuilds_->count();
+        if (budget.afterRebuild_) budget.afterRebuild_();
+    }
     return budget.spent();
 }
 

@@ -73,15 +73,19 @@ std::optional<std::string> smallFileBytes(int fd) {
     return bytes;
 }
 
-// The opened document, its object table counted as work; the error names displayName.
+// The opened document, its object table counted as work; the error names displayName. Its
+// rebuilds of the object table count into rebuilds, which outlives it.
 Result<std::unique_ptr<PDFDoc>> openDocument(BaseStream* stream, const std::string& displayName,
-                                             TextWork& work) {
-    auto doc = std::make_unique<PDFDoc>(stream);  // takes the stream
-    work.fetch_add(doc->getXRef() ? doc->getXRef()->getNumObjects() : 0, std::memory_order_relaxed);
+                                             TextWork& work, TableRebuilds& rebuilds) {
+    auto doc = std::make_unique<PDFDoc>(stream, std::nullopt, std::nullopt, nullptr,
+                                        rebuilds.callback());  // takes the stream
     if (!doc->isOk()) {
+        work.fetch_add(doc->getXRef() ? doc->getXRef()->getNumObjects() : 0,
+                       std::memory_order_relaxed);
         return Error{ErrorKind::Damaged, openFailure(displayName, doc->getErrorCode())};
     }
-    boundFormFields(*doc);
+    boundFormFields(*doc, rebuilds);
+    work.fetch_add(doc->getXRef()->getNumObjects(), std::memory_order_relaxed);
     return doc;
 }
 
@@ -162,16 +166,23 @@ Quad wordQuad(const TextWord& word, const DeviceToUser& toUser) {
 class TextReader::Impl {
   public:
     Impl(std::unique_ptr<GooFile> file, std::shared_ptr<const std::string> bytes,
-         std::unique_ptr<PDFDoc> doc, std::string displayName)
+         std::unique_ptr<TableRebuilds> rebuilds, std::unique_ptr<PDFDoc> doc,
+         std::string displayName, std::shared_ptr<TextWork> work)
         : file_(std::move(file)),
           bytes_(std::move(bytes)),
+          rebuilds_(std::move(rebuilds)),
+          rebuildsCounted_(rebuilds_->count()),
           doc_(std::move(doc)),
-          displayName_(std::move(displayName)) {}
+          displayName_(std::move(displayName)),
+          work_(std::move(work)) {}
+
+    bool tableRebuilt() const { return rebuilds_->count() > 0; }
 
     int pageCount() const { return doc_->getNumPages(); }
 
     Result<std::vector<Word>> words(int pageIndex) {
-        if (widgetsBounded_.insert(pageIndex).second) boundWidgetFields(*doc_, pageIndex + 1);
+        if (widgetsBounded_.insert(pageIndex).second)
+            boundWidgetFields(*doc_, pageIndex + 1, *rebuilds_);
         Page* page = doc_->getPage(pageIndex + 1);
         if (!page) {
             return Error{ErrorKind::Damaged, displayName_ + ": page " +
@@ -179,9 +190,13 @@ class TextReader::Impl {
         }
         // A device per page: its words are freed right after use, while they are still in the
         // cache, rather than when the next page starts.
-        PageBudget budget(*doc_->getXRef());
+        // A rebuild of the object table while the page is drawn can change the form's fields
+        // and the page's widgets: they are measured again before poppler builds them.
+        PageBudget budget(*doc_->getXRef(), *rebuilds_,
+                          [&] { boundFormAgain(*doc_, pageIndex + 1, *rebuilds_); });
         BudgetedDevice<TextOutputDev> output(budget, nullptr, false, 0, false, false);
         displayWithinBudget(*doc_, pageIndex + 1, output, 72, budget);
+        countRebuiltTable();
         if (budget.spent()) {
             return Error{ErrorKind::PageUnread,
                          displayName_ + ": the text of page " + std::to_string(pageIndex + 1) +
@@ -203,11 +218,22 @@ class TextReader::Impl {
     }
 
   private:
-    // What doc_'s stream reads, a file or memory; declared first so it outlives doc_.
+    // A table rebuilt since the last count: its entries are work done.
+    void countRebuiltTable() {
+        if (rebuilds_->count() == rebuildsCounted_) return;
+        rebuildsCounted_ = rebuilds_->count();
+        work_->fetch_add(doc_->getXRef()->getNumObjects(), std::memory_order_relaxed);
+    }
+
+    // What doc_'s stream reads, a file or memory, and what hears its rebuilds; declared first so
+    // they outlive doc_.
     std::unique_ptr<GooFile> file_;
     std::shared_ptr<const std::string> bytes_;
+    std::unique_ptr<TableRebuilds> rebuilds_;
+    int rebuildsCounted_;
     std::unique_ptr<PDFDoc> doc_;
     std::string displayName_;
+    std::shared_ptr<TextWork> work_;
     std::set<int> widgetsBounded_;  // pages whose widget fields were measured
 };
 
@@ -229,10 +255,12 @@ Result<std::unique_ptr<TextReader>> TextReader::openFile(int fd, const std::stri
     }
     auto* stream =
         new CountedStream<FileStream>(work, file.get(), 0, false, file->size(), Object(objNull));
-    Result<std::unique_ptr<PDFDoc>> doc = openDocument(stream, displayName, *work);
+    auto rebuilds = std::make_unique<TableRebuilds>();
+    Result<std::unique_ptr<PDFDoc>> doc = openDocument(stream, displayName, *work, *rebuilds);
     if (!doc) return doc.error();
     return std::unique_ptr<TextReader>(new TextReader(
-        std::make_unique<Impl>(std::move(file), nullptr, std::move(doc).value(), displayName)));
+        std::make_unique<Impl>(std::move(file), nullptr, std::move(rebuilds),
+                               std::move(doc).value(), displayName, std::move(work))));
 }
 
 Result<std::unique_ptr<TextReader>> TextReader::openBytes(std::shared_ptr<const std::string> bytes,
@@ -241,13 +269,17 @@ Result<std::unique_ptr<TextReader>> TextReader::openBytes(std::shared_ptr<const 
     ensurePopplerReady();
     auto* stream = new CountedStream<MemStream>(
         work, bytes->data(), 0, static_cast<Goffset>(bytes->size()), Object(objNull));
-    Result<std::unique_ptr<PDFDoc>> doc = openDocument(stream, displayName, *work);
+    auto rebuilds = std::make_unique<TableRebuilds>();
+    Result<std::unique_ptr<PDFDoc>> doc = openDocument(stream, displayName, *work, *rebuilds);
     if (!doc) return doc.error();
     return std::unique_ptr<TextReader>(new TextReader(
-        std::make_unique<Impl>(nullptr, std::move(bytes), std::move(doc).value(), displayName)));
+        std::make_unique<Impl>(nullptr, std::move(bytes), std::move(rebuilds),
+                               std::move(doc).value(), displayName, std::move(work))));
 }
 
 int TextReader::pageCount() const { return impl_->pageCount(); }
+
+bool TextReader::tableRebuilt() const { return impl_->tableRebuilt(); }
 
 Result<std::vector<Word>> TextReader::words(int pageIndex) { return impl_->words(pageIndex); }
 

@@ -36,6 +36,8 @@ class TextReader {
     TextReader& operator=(const TextReader&) = delete;
 
     int pageCount() const;
+    // Whether poppler rebuilt the document's object table (while opening or reading it).
+    bool tableRebuilt() const;
     // The words of page pageIndex (0-based, below pageCount()) in reading order, positioned in
     // the page's default user space.
     Result<std::vector<Word>> words(int pageIndex);

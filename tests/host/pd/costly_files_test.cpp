@@ -1,11 +1,18 @@
 // Small files that cost a careless reader exponential work: each reads its page's own words with
 // a bounded amount of the text engine's work (counted, not timed), whatever else it holds.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <functional>
 
 #include "costly_pdf.h"
+#include "file_bytes.h"
 #include "fixture_files.h"
+#include "object_headers.h"
 #include "qbhost/pd/reader_budgets.h"
 
 namespace {
@@ -44,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         CostlyCase{"eight_fields_listing_each_other",
                    [](const std::string& p) { qbfixtures::writeCyclicFields(p, 8); }},
         CostlyCase{"ten_fields_listing_each_other",
-                   [](const std::string& p) { qbfixtures::writeCyclicFields(p, 10); }}),
+                   [](const std::string& p) { qbfixtures::writeCyclicFields(p, 10); }},
+        CostlyCase{
+            "forms_renumbered_in_a_table_padded_to_256",
+            [](const std::string& p) { qbfixtures::writeRenumberedFormsInAPaddedTable(p, 21); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -111,5 +121,78 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const std::string& p) { qbfixtures::writeWordyPage(p, 100000); },
                       kGlyphs.c_str()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The address space the process holds now, in bytes.
+std::size_t addressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A sound table and trailer, and a body header "27700008 0 obj" that only a rebuild of poppler's
+// table would read: the text engine never reads the file itself, so it builds no table of 27.7
+// million entries (over 1 GB) when the page's lookup of a missing object would make it rebuild.
+// Read in a child with 256 MB of address space to spare, where such a table cannot be built.
+TEST(CostlyStructure, AHugeHeaderInTheBodyIsNeverSizedIntoATable) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit a limited address space";
+#endif
+    qbtest::ScratchDir dir;
+    const std::string path = dir / "huge-body-header.pdf";
+    qbfixtures::writeHugeBodyHeader(path);
+    const std::size_t limit = addressSpaceInUse() + (256u << 20);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit cap{limit, limit};
+        if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(3);
+        auto document = qbhost::pd::Document::open(path);
+        if (!document) _exit(4);
+        (*document)->setReadAhead(false);
+        auto words = (*document)->words(0);
+        const bool read = words && words->size() == 2 && (*words)[0].text == "Statement";
+        _exit(read && (*document)->textWork() <= kMaxWork ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The body's headers are read in chunks of 1 MiB: a header is found wherever it lies, also
+// across two chunks; a number at the limit, "endobj" and a header's look-alikes are not taken.
+TEST(ObjectHeaders, AHeaderAboveTheLimitIsFoundWhereverItLies) {
+    qbtest::ScratchDir dir;
+    const std::string path = dir / "headers.bin";
+    const std::size_t chunk = 1 << 20;
+    struct Case {
+        std::size_t at;
+        std::string header;
+        bool above;
+    };
+    for (const Case& c :
+         {Case{0, "27700008 0 obj", true}, Case{chunk - 5, "27700008 0 obj", true},
+          Case{chunk - 12, "27700008 0 obj", true}, Case{chunk + 3, "27700008 0 obj", true},
+          Case{10, "1000 0 obj", false}, Case{10, "27700008 0 endobj", false},
+          Case{10, "27700008 obj", false}, Case{10, "999999999999999999999 0 obj", true}}) {
+        SCOPED_TRACE(std::to_string(c.at) + " " + c.header);
+        std::string bytes(c.at, 'x');
+        bytes += "\n" + c.header + "\n" + std::string(100, 'x');
+        qbtest::WriteFileBytes(path, bytes);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(qbhost::pd::headerNamesObjectAbove(fd, 1000), c.above);
+        ::close(fd);
+    }
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 // boundWidgetFields before it is first displayed: the text reader's and the viewer's renderer's.
 #pragma once
 
+#include "qbhost/pd/poppler_setup.h"
 #include "qbhost/pd/reader_budgets.h"
 
 class PDFDoc;
@@ -25,11 +26,18 @@ inline constexpr int kMaxFormFieldDepth = 256;
 // Leaves out of poppler's view of the form (the catalog's /AcroForm /Fields) every top-level
 // field whose tree would take poppler past the budget above; the other fields stay, in their
 // order. The page's widget annotations are still drawn from their own appearance streams.
-void boundFormFields(PDFDoc& doc);
+// The trees are measured as poppler will build them: when reading them made poppler rebuild
+// the object table (rebuilds, doc's own, counted up), they are measured again on the rebuilt one.
+void boundFormFields(PDFDoc& doc, const TableRebuilds& rebuilds);
 
 // For page pageNumber (from 1) before poppler first reads its annotations: every widget
 // annotation whose field tree (/Kids) would take poppler past the budget, counted over the
 // page's widgets together, loses its /Kids in poppler's view; the widget itself is still drawn.
-void boundWidgetFields(PDFDoc& doc, int pageNumber);
+// Measured again, as above, when reading the page's widgets made poppler rebuild its table.
+void boundWidgetFields(PDFDoc& doc, int pageNumber, const TableRebuilds& rebuilds);
+
+// Both bounds again, for the form and for page pageNumber's widgets: after poppler rebuilt the
+// object table while the page was drawn, before it reads the page's annotations.
+void boundFormAgain(PDFDoc& doc, int pageNumber, const TableRebuilds& rebuilds);
 
 }  // namespace qbhost::pd

@@ -18,11 +18,13 @@
 #include <OutputDev.h>
 #include <XRef.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
 #include <utility>
 
+#include "qbhost/pd/poppler_setup.h"
 #include "qbhost/pd/reader_budgets.h"
 
 class PDFDoc;
@@ -40,7 +42,15 @@ inline constexpr long long kOperatorsPerAbortCheck = 11;
 
 class PageBudget {
   public:
-    explicit PageBudget(XRef& xref) : xref_(xref) {}
+    // rebuilds are the document's: the first time poppler asks the abort callback after it
+    // rebuilt the object table while drawing, afterRebuild runs (at a point between two
+    // operators, where poppler is in no lookup), before poppler reads the page's annotations and
+    // builds the form from the rebuilt table.
+    PageBudget(XRef& xref, const TableRebuilds& rebuilds, std::function<void()> afterRebuild)
+        : xref_(xref),
+          rebuilds_(&rebuilds),
+          rebuildsSeen_(rebuilds.count()),
+          afterRebuild_(std::move(afterRebuild)) {}
 
     void countGlyph() { ++glyphs_; }
     // The form object `id` drawn once: its setup with the fonts of its own resources.
@@ -65,6 +75,9 @@ class PageBudget {
     using FormKey = std::tuple<int, int, int, Goffset>;
 
     XRef& xref_;
+    const TableRebuilds* rebuilds_ = nullptr;
+    int rebuildsSeen_ = 0;
+    std::function<void()> afterRebuild_;
     std::map<FormKey, long long> formCosts_;  // the setup of each form drawn before
     long long glyphs_ = 0;
     long long operators_ = 0;
