@@ -214,6 +214,7 @@ bool GrabWindowToPng(HWND window, const std::string& path) {
     if (!IsLiveWindow(widget)) return false;
     const bool painted = widget->updatesEnabled();
     widget->setUpdatesEnabled(true);  // see ShowTopLevel
+    detail::ShowDeferredTexts(widget);
     const QPixmap shot = widget->grab();
     widget->setUpdatesEnabled(painted);
     return shot.save(QString::fromStdString(path), "PNG");

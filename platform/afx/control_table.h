@@ -19,7 +19,8 @@ struct ControlEntry {
     QWidget* window = nullptr;  // the top-level window it was registered in
     bool hasRawText = false;
     std::string rawText;
-    bool noPrefix = false;  // SS_NOPREFIX: '&' is shown as it is
+    bool noPrefix = false;    // SS_NOPREFIX: '&' is shown as it is
+    bool shownStale = false;  // the label does not show rawText yet (its window is not painted)
     CWnd* attached = nullptr;
 };
 

@@ -300,27 +300,53 @@ std::string ControlText(const QWidget* widget) {
     return {};
 }
 
+namespace {
+
+// Puts the framework's text of a static into its label as it is shown: without its mnemonic
+// marks unless SS_NOPREFIX, a long path breakable at its separators.
+void ShowLabelText(QLabel* label, ControlEntry& entry) {
+    entry.shownStale = false;
+    QString shown = entry.noPrefix ? QString::fromStdString(entry.rawText)
+                                   : WithoutMnemonics(entry.rawText);
+    if (label->wordWrap()) {
+        shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+        shown.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
+    }
+    label->setText(shown);
+}
+
+}  // namespace
+
+void ShowDeferredTexts(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (ControlEntry* entry = FindEntry(label); entry && entry->shownStale)
+            ShowLabelText(label, *entry);
+    }
+}
+
 void SetControlText(QWidget* widget, const std::string& text) {
     if (!widget) return;
     auto* label = widget->isWindow() ? nullptr : qobject_cast<QLabel*>(widget);
     ControlEntry* labelEntry = label ? &EntryOf(label) : nullptr;
     // A status window sets its labels after every range, most of them to what they show.
     if (labelEntry && labelEntry->hasRawText && labelEntry->rawText == text) return;
-    const QString qtext = QString::fromStdString(text);
     static std::atomic<unsigned long long> revisions{0};
     if (WindowHost* host = HostOf(widget)) host->textRevision = ++revisions;
-    if (widget->isWindow()) {
-        widget->setWindowTitle(qtext);
-    } else if (label) {
+    if (label) {
         labelEntry->hasRawText = true;
         labelEntry->rawText = text;
-        QString shown = labelEntry->noPrefix ? qtext : WithoutMnemonics(text);
-        // A long path wraps at its separators instead of running out of the label.
-        if (label->wordWrap()) {
-            shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-            shown.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
+        // A window that is not painted (offscreen) shows the text once it is (ShowDeferredTexts):
+        // until then the label's own text, its layout and its accessibility notice serve no one.
+        if (label->window()->updatesEnabled()) {
+            ShowLabelText(label, *labelEntry);
+        } else {
+            labelEntry->shownStale = true;
         }
-        label->setText(shown);
+        return;
+    }
+    const QString qtext = QString::fromStdString(text);
+    if (widget->isWindow()) {
+        widget->setWindowTitle(qtext);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         line->setText(qtext);
         line->setCursorPosition(0);

@@ -92,7 +92,10 @@ QWidget* FindControl(QWidget* window, int id);
 // The control's text as the framework reads and writes it (statics keep their raw text with
 // its '&' marks; multi-line edits speak "\r\n").
 std::string ControlText(const QWidget* widget);
+// A static of a window that is not painted (see ShowTopLevel) keeps the text for its label
+// until ShowDeferredTexts puts it there, before the window is painted.
 void SetControlText(QWidget* widget, const std::string& text);
+void ShowDeferredTexts(QWidget* window);
 // Text with the mnemonic marks of a label taken out: "&&" is one '&', a single '&' disappears.
 QString WithoutMnemonics(const std::string& text);
 
