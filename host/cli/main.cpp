@@ -74,7 +74,12 @@ void EnsureRuntimeFolder() {
 
 int Run(Options options, int argc, char** argv) {
     const bool automated = options.action != Action::View;
-    if (options.headless) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (options.headless) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Without a desktop nothing needs GLib's main loop: Qt's own event dispatcher takes the
+        // run's many passes of its message pump (several per output file) for less.
+        setenv("QT_NO_GLIB", "1", 1);
+    }
     EnsureRuntimeFolder();
     const std::string pluginFolder = PluginFolder(options);
     DefaultsRun defaults;
