@@ -1,5 +1,6 @@
 #include "engine/word_table.h"
 
+#include <utility>
 
 #include "acro/host_calls.h"
 #include "engine/host_alerts.h"
@@ -9,6 +10,21 @@ WordTable g_positionWords;
 WordTable g_addressWords;
 
 int WholePoints(ASFixed value) { return static_cast<int>(value / 65536); }
+
+void WordTable::Add(std::string word, int wordH, int wordV) {
+    if (count < kCapacity) {
+        const auto at = static_cast<std::size_t>(count);
+        if (at >= text.size()) {
+            text.resize(at + 1);
+            h.resize(at + 1);
+            v.resize(at + 1);
+        }
+        text[at] = std::move(word);
+        h[at] = wordH;
+        v[at] = wordV;
+    }
+    ++count;
+}
 
 ASBool AppendWord(WordTable& table, PDWord word) {
     if (table.count > WordTable::kCapacity) {
@@ -21,12 +37,7 @@ ASBool AppendWord(WordTable& table, PDWord word) {
         PDWordGetString(word, text, 255);
         ASFixedQuad quad{};
         PDWordGetNthQuad(word, 0, &quad);
-        if (table.count < WordTable::kCapacity) {
-            table.text[static_cast<std::size_t>(table.count)] = text;
-            table.h[static_cast<std::size_t>(table.count)] = WholePoints(quad.bl.h);
-            table.v[static_cast<std::size_t>(table.count)] = WholePoints(quad.bl.v);
-        }
-        ++table.count;
+        table.Add(text, WholePoints(quad.bl.h), WholePoints(quad.bl.v));
     HANDLER
         const ASErrorCode code = ERRORCODE;
         if (code == 0) return 1;

@@ -15,13 +15,17 @@ struct WordTable {
     // A count of kCapacity + 1 marks a table that was offered more words than it holds.
     static constexpr int kOverflowed = kCapacity + 1;
 
-    std::vector<std::string> text = std::vector<std::string>(kCapacity);
-    std::vector<int> h = std::vector<int>(kCapacity);
-    std::vector<int> v = std::vector<int>(kCapacity);
+    // The entries, as many as the most words held since the table was made (never more than
+    // kCapacity): they grow with the words instead of being made when the plug-in loads.
+    std::vector<std::string> text;
+    std::vector<int> h;
+    std::vector<int> v;
     int count = 0;
 
     // Forgets the words; the entries keep their old contents until appends overwrite them.
     void Clear() { count = 0; }
+    // Puts a word after the last one; a full table only counts it.
+    void Add(std::string word, int wordH, int wordV);
     bool Overflowed() const { return count > kCapacity; }
 };
 

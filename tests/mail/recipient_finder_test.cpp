@@ -21,12 +21,7 @@ struct Word {
 std::string Address(const std::vector<Word>& words, const AddressSearch& search = {}) {
     static WordTable table;
     table.Clear();
-    for (const Word& word : words) {
-        const auto n = static_cast<std::size_t>(table.count++);
-        table.text[n] = word.text;
-        table.h[n] = word.h;
-        table.v[n] = word.v;
-    }
+    for (const Word& word : words) table.Add(word.text, word.h, word.v);
     return AddressFromWords(table, search);
 }
 
@@ -147,12 +142,7 @@ TEST(RecipientSearchTest, OrderingIsStableByV) {
     static WordTable table;
     table.Clear();
     const std::vector<Word> words = {{"c", 0, 30}, {"a1", 0, 10}, {"b", 0, 20}, {"a2", 0, 10}};
-    for (const Word& word : words) {
-        const auto n = static_cast<std::size_t>(table.count++);
-        table.text[n] = word.text;
-        table.h[n] = word.h;
-        table.v[n] = word.v;
-    }
+    for (const Word& word : words) table.Add(word.text, word.h, word.v);
     OrderWordsByV(table);
     EXPECT_EQ(std::vector<std::string>(table.text.begin(), table.text.begin() + 4),
               (std::vector<std::string>{"a1", "a2", "b", "c"}));
