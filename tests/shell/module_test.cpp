@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -238,7 +239,13 @@ TEST_F(ModuleTest, ExportsOnlyPlugInMainAndExRun) {
         std::istringstream fields(line);
         std::string address, kind, name;
         fields >> address >> kind >> name;
-        if (!name.empty()) symbols.insert(name);
+        // A lower-case kind is a local symbol, which the module does not export; a debug build
+        // keeps the local copies of the library's unique objects in its dynamic table. Weak ("v",
+        // "w") and unique ("u") symbols are exported whatever their case.
+        const bool exported = !kind.empty() &&
+                              (std::isupper(static_cast<unsigned char>(kind[0])) ||
+                               std::string("uvw").find(kind[0]) != std::string::npos);
+        if (!name.empty() && exported) symbols.insert(name);
     }
     EXPECT_EQ(pclose(pipe.release()), 0) << command;
     EXPECT_EQ(symbols, (std::set<std::string>{"ExRun", "PlugInMain"}));
