@@ -51,7 +51,8 @@ void RegisterControl(QWidget* widget, int id) {
     ControlEntry& entry = EntryOf(widget);
     if (entry.isControl) {
         auto& controls = TheTable().controlsByWindow[entry.window];
-        if (const auto known = controls.find(entry.id); known != controls.end() && known->second == widget)
+        if (const auto known = controls.find(entry.id);
+            known != controls.end() && known->second == widget)
             controls.erase(known);
     }
     entry.isControl = true;

@@ -3,7 +3,8 @@
 // by name. For every control: its id and its window, for a static its text as the framework
 // set it (with its '&' marks) and whether it shows '&' as is; for any widget, window or
 // control, the CWnd attached to it. For every window, its controls by id. An entry ends with
-// its widget. Used by window_host.cpp, control_factory.cpp and cwnd.cpp; not for the plug-in.
+// its widget. Used by the framework (window_host, control_factory, cwnd, automation); not for
+// the plug-in.
 #pragma once
 
 #include <string>

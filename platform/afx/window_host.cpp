@@ -212,8 +212,7 @@ void SetOffscreenWindowsPainted(bool painted) { offscreenWindowsPainted = painte
 void ShowTopLevel(QWidget* window) {
     // Nobody sees a window of the offscreen platform, so it is not painted; a screenshot
     // paints it when it is taken (see GrabWindowToPng).
-    if (!offscreenWindowsPainted &&
-        QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    if (!offscreenWindowsPainted && QGuiApplication::platformName() == QLatin1String("offscreen")) {
         window->setUpdatesEnabled(false);
     }
     window->show();
@@ -276,8 +275,7 @@ QWidget* FindControl(QWidget* window, int id) {
     // Another control of the same id, once the first of them is gone.
     for (QWidget* child : window->findChildren<QWidget*>()) {
         const ControlEntry* entry = FindEntry(child);
-        if (entry && entry->isControl && entry->id == id && child->window() == window)
-            return child;
+        if (entry && entry->isControl && entry->id == id && child->window() == window) return child;
     }
     return nullptr;
 }
@@ -306,8 +304,8 @@ namespace {
 // marks unless SS_NOPREFIX, a long path breakable at its separators.
 void ShowLabelText(QLabel* label, ControlEntry& entry) {
     entry.shownStale = false;
-    QString shown = entry.noPrefix ? QString::fromStdString(entry.rawText)
-                                   : WithoutMnemonics(entry.rawText);
+    QString shown =
+        entry.noPrefix ? QString::fromStdString(entry.rawText) : WithoutMnemonics(entry.rawText);
     if (label->wordWrap()) {
         shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
         shown.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QJsonArray>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 #include <filesystem>
 
 #include "afx/automation.h"
