@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 
 #include "afx/automation.h"
+#include "afx/message_pump.h"
 #include "cli/answer_policy.h"
 
 namespace qbviewer::cli {
@@ -16,11 +17,13 @@ std::string Control(HWND window, int id) {
 
 ProgressPrinter::ProgressPrinter(std::FILE* out) : out_(out) {}
 
-// The dispatcher signals every pass of the event loop, a dispatch that does not wait (awake) or
-// one that may (aboutToBlock): a timer of zero interval would do the same at the cost of a timer
-// event per pass, which the recipient search, pumping before every word, pays thousands of times
-// per file.
+// The run pumps its messages after each change, and a pump that delivers only the posted
+// events runs no pass of the loop: the range it showed would be missed if the next change came
+// before the next pass, so the printer polls after every pump. The dispatcher signals every pass
+// of the loop besides, a dispatch that does not wait (awake) or one that may (aboutToBlock): a
+// timer of zero interval would do the same at the cost of a timer event per pass.
 void ProgressPrinter::Start() {
+    afx::SetPumpObserver([this] { Poll(); });
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher) return;
     awake_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { Poll(); });
@@ -30,6 +33,7 @@ void ProgressPrinter::Start() {
 
 void ProgressPrinter::Stop() {
     Poll();
+    afx::SetPumpObserver({});
     QObject::disconnect(awake_);
     QObject::disconnect(aboutToBlock_);
 }
@@ -49,6 +53,12 @@ HWND ProgressPrinter::StatusWindow() {
 }
 
 void ProgressPrinter::Poll() {
+    // Polls come a thousand times a file in the recipient search: while no text changed
+    // anywhere, the status window is not even looked for. The window shows the texts it is
+    // given while it is open, so no state of it is missed that way.
+    const unsigned long long latest = afx::automation::LatestTextRevision();
+    if (latest == polledLatest_) return;
+    polledLatest_ = latest;
     HWND window = StatusWindow();
     if (window == nullptr) return;
     // Most passes of the loop change nothing the window shows: its texts are read only when

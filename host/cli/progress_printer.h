@@ -3,8 +3,8 @@
 // and its note line ("progress: NOTE"), each time it changes. The range 0 to 0, which a run
 // shows before its first range, is no progress and is not printed; a note that the window
 // empties for each range and then shows again is the same note and is printed once. The window
-// is read on every pass of the event loop (each dispatch of the run's messages, which it makes
-// after every change), when the event dispatcher wakes or is about to wait.
+// is read after every pump of the thread's messages (the run pumps after every change, and
+// what a pump shows is what the window shows) and on every pass of the event loop outside them.
 // Used by qbviewer's main program around Process; relies on the framework's automation reads.
 #pragma once
 
@@ -25,7 +25,8 @@ inline constexpr int kStatusNote = 1051;
 class ProgressPrinter {
   public:
     explicit ProgressPrinter(std::FILE* out = stderr);
-    // Polls on every pass of the event loop from now until Stop(); needs the application.
+    // Polls after every message pump and on every pass of the event loop from now until
+    // Stop(); needs the application.
     void Start();
     void Stop();
     // Reads the status window now and prints what changed.
@@ -39,6 +40,7 @@ class ProgressPrinter {
     QMetaObject::Connection awake_;
     QMetaObject::Connection aboutToBlock_;
     HWND status_ = nullptr;
+    unsigned long long polledLatest_ = 0;  // of all windows' texts when last polled
     unsigned long long polledRevision_ = 0;  // of status_'s texts when last read
     std::string lastRange_;
     std::string lastNote_;

@@ -100,6 +100,8 @@ unsigned long long TextRevision(HWND window) {
     return host ? host->textRevision : 0;
 }
 
+unsigned long long LatestTextRevision() { return detail::LatestTextRevision(); }
+
 std::string WindowCaption(HWND window) {
     QWidget* widget = FromHandle(window);
     return IsLiveWindow(widget) ? widget->windowTitle().toStdString() : std::string();

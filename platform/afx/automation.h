@@ -32,6 +32,9 @@ std::string WindowCaption(HWND window);
 // controls, never the same for two windows' changes; 0 for no framework window. Lets a reader
 // that polls a window skip reading texts that cannot have changed.
 unsigned long long TextRevision(HWND window);
+// The revision of the latest text change of any framework window (0 before the first): a
+// reader that polls often can skip looking for its window while no text changed anywhere.
+unsigned long long LatestTextRevision();
 
 // The text of control id in window (a message box's text is control 0xFFFF), or nullopt when
 // there is no such control.

@@ -15,7 +15,11 @@ namespace {
 // wait at most that long, well below what a user or a timer's resolution can tell.
 constexpr std::chrono::microseconds kFullPassInterval{1000};
 
+thread_local std::function<void()> t_pumpObserver;
+
 }  // namespace
+
+void afx::SetPumpObserver(std::function<void()> observer) { t_pumpObserver = std::move(observer); }
 
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeFlags) {
     if (msg) *msg = MSG{};
@@ -29,6 +33,7 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeFlags) {
     } else {
         QCoreApplication::sendPostedEvents();
     }
+    if (t_pumpObserver) t_pumpObserver();
     return FALSE;
 }
 

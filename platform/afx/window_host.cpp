@@ -322,14 +322,19 @@ void ShowDeferredTexts(QWidget* window) {
     }
 }
 
+namespace {
+std::atomic<unsigned long long> g_textRevisions{0};
+}  // namespace
+
+unsigned long long LatestTextRevision() { return g_textRevisions.load(); }
+
 void SetControlText(QWidget* widget, const std::string& text) {
     if (!widget) return;
     auto* label = widget->isWindow() ? nullptr : qobject_cast<QLabel*>(widget);
     ControlEntry* labelEntry = label ? &EntryOf(label) : nullptr;
     // A status window sets its labels after every range, most of them to what they show.
     if (labelEntry && labelEntry->hasRawText && labelEntry->rawText == text) return;
-    static std::atomic<unsigned long long> revisions{0};
-    if (WindowHost* host = HostOf(widget)) host->textRevision = ++revisions;
+    if (WindowHost* host = HostOf(widget)) host->textRevision = ++g_textRevisions;
     if (label) {
         labelEntry->hasRawText = true;
         labelEntry->rawText = text;

@@ -49,8 +49,9 @@ class WindowHost : public QDialog {
     int baseUnitX = 0;
     int baseUnitY = 0;
 
-    // Taken from one counter for all windows each time the framework changes a text of the
-    // window or of one of its controls, so an unchanged value means texts as they were.
+    // Taken from one counter for all windows (LatestTextRevision) each time the framework
+    // changes a text of the window or of one of its controls, so an unchanged value means texts
+    // as they were.
     unsigned long long textRevision = 0;
 
   protected:
@@ -68,6 +69,9 @@ class WindowHost : public QDialog {
 
     friend void InstallMessageFilter(WindowHost* host);
 };
+
+// The counter's value at the last text change of any window; 0 before the first.
+unsigned long long LatestTextRevision();
 
 // Shows a top-level window (under the offscreen platform without painting it, unless
 // automation asks for painting).

@@ -13,6 +13,7 @@
 
 #include "afx/dialog.h"
 #include "afx/dialog_template.h"
+#include "afx/message_pump.h"
 #include "afx/window_styles.h"
 
 namespace {
@@ -89,6 +90,33 @@ TEST(ProgressPrinterTest, PrintsEachNewRangeAndEachChangedNoteOnce) {
               "progress: in.pdf pages 3 to 4\n"
               "progress: in.pdf pages 5 to 6\n"
               "progress: waiting\n");
+    status.DestroyWindow();
+}
+
+// A run pumps its messages after each range, and a pump shortly after another runs no pass of
+// the event loop: each range shown at a pump is printed all the same, also when the next range
+// comes before any pass.
+TEST(ProgressPrinterTest, PrintsEveryRangeThatAPumpShows) {
+    int argc = 1;
+    char name[] = "progress_printer_test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    CDialog status(qbviewer::cli::kStatusTemplate);
+    ASSERT_TRUE(status.Create(qbviewer::cli::kStatusTemplate));
+    Printed printed;
+    ProgressPrinter printer(printed.out());
+    printer.Start();
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+    std::string expected;
+    for (int range = 1; range <= 20; ++range) {
+        const std::string page = std::to_string(range);
+        Show(status, page.c_str(), page.c_str(), "");
+        PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        expected += "progress: in.pdf pages " + page + " to " + page + "\n";
+    }
+    EXPECT_EQ(printed.Text(), expected);
+    printer.Stop();
     status.DestroyWindow();
 }
 
