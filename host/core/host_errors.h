@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <new>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -38,6 +39,8 @@ auto GuardHostCall(const char* call, Body&& body) -> decltype(body()) {
         return body();
     } catch (const ASException&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        RaiseHostError(std::string(call) + ": not enough memory to carry it out");
     } catch (const std::exception& failure) {
         RaiseHostError(std::string(call) + ": " + failure.what());
     }

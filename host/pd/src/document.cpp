@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <map>
+#include <new>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -412,6 +413,11 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
                 copies[i] = target.getAllPages()[pagesBefore + i - from];
             }
         }
+    } catch (const std::bad_alloc&) {
+        removeAddedPages(target, position, pagesBefore);
+        return Error{
+            ErrorKind::OutOfMemory,
+            source->displayName() + ": not enough memory to copy " + pageRangeText(from, to)};
     } catch (const std::exception& e) {
         removeAddedPages(target, position, pagesBefore);
         return source->impl_->qpdfFailure("cannot copy " + pageRangeText(from, to), e);
@@ -453,6 +459,8 @@ Status Document::save(const std::string& path) {
             writer.write();
             output.flush();
             return "";
+        } catch (const std::bad_alloc&) {
+            return "not enough memory to write it";
         } catch (const std::exception& e) {
             return e.what();
         }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <new>
 #include <optional>
 #include <set>
 
@@ -177,6 +178,7 @@ class TextReader::Impl {
           work_(std::move(work)) {}
 
     bool tableRebuilt() const { return rebuilds_->count() > 0; }
+    const std::string& displayName() const { return displayName_; }
 
     int pageCount() const { return doc_->getNumPages(); }
 
@@ -281,6 +283,14 @@ int TextReader::pageCount() const { return impl_->pageCount(); }
 
 bool TextReader::tableRebuilt() const { return impl_->tableRebuilt(); }
 
-Result<std::vector<Word>> TextReader::words(int pageIndex) { return impl_->words(pageIndex); }
+Result<std::vector<Word>> TextReader::words(int pageIndex) {
+    try {
+        return impl_->words(pageIndex);
+    } catch (const std::bad_alloc&) {
+        return Error{ErrorKind::OutOfMemory, impl_->displayName() +
+                                                 ": not enough memory to read the text of page " +
+                                                 std::to_string(pageIndex + 1)};
+    }
+}
 
 }  // namespace qbhost::pd

@@ -19,6 +19,7 @@ enum class ErrorKind {
     Encrypted,        // needs a user password to open
     NoSuchPage,       // a page index the document does not have
     PageUnread,       // a page whose text is left unread: its drawing goes beyond the page budget
+    OutOfMemory,      // an allocation failed while the work was done; the files are as they were
     BadOutline,       // the bookmark tree cannot be read at all
     BadDestination,   // a bookmark's destination does not name a page of the document
     NoPages,          // saving a document that has no pages
