@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& p) { qbfixtures::writeCyclicFields(p, 8); }},
         CostlyCase{"ten_fields_listing_each_other",
                    [](const std::string& p) { qbfixtures::writeCyclicFields(p, 10); }},
+        CostlyCase{"field_tree_changed_by_a_rebuild_while_the_page_is_drawn",
+                   [](const std::string& p) { qbfixtures::writeFieldTreeAfterARebuild(p, 26); }},
         CostlyCase{
             "forms_renumbered_in_a_table_padded_to_256",
             [](const std::string& p) { qbfixtures::writeRenumberedFormsInAPaddedTable(p, 21); }}),
