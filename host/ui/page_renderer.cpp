@@ -1,6 +1,7 @@
 #include "ui/page_renderer.h"
 
 #include <PDFDoc.h>
+#include <Stream.h>
 #include <SplashOutputDev.h>
 #include <goo/GooString.h>
 #include <splash/SplashBitmap.h>
@@ -14,13 +15,20 @@ namespace qbviewer {
 PageRenderer::PageRenderer() = default;
 PageRenderer::~PageRenderer() = default;
 
-PageRenderer::Loaded* PageRenderer::Load(const std::string& path, std::string& error) {
+PageRenderer::Loaded* PageRenderer::Load(const std::string& path,
+                                         std::shared_ptr<const std::string> bytes,
+                                         std::string& error) {
     auto found = documents_.find(path);
     if (found != documents_.end()) return &found->second;
     qbhost::pd::ensurePopplerReady();
     auto rebuilds = std::make_unique<qbhost::pd::TableRebuilds>();
-    auto document = std::make_unique<PDFDoc>(std::make_unique<GooString>(path), std::nullopt,
-                                             std::nullopt, nullptr, rebuilds->callback());
+    auto document =
+        bytes ? std::make_unique<PDFDoc>(new MemStream(bytes->data(), 0,
+                                                       static_cast<Goffset>(bytes->size()),
+                                                       Object(objNull)),  // taken by the document
+                                         std::nullopt, std::nullopt, nullptr, rebuilds->callback())
+              : std::make_unique<PDFDoc>(std::make_unique<GooString>(path), std::nullopt,
+                                         std::nullopt, nullptr, rebuilds->callback());
     if (!document->isOk()) {
         error = "cannot render '" + path + "': " +
                 (document->getErrorCode() == errEncrypted ? "the file needs a password"
@@ -29,12 +37,14 @@ PageRenderer::Loaded* PageRenderer::Load(const std::string& path, std::string& e
     }
     // Before the first page is displayed: displaying builds the form.
     qbhost::pd::boundFormFields(*document, *rebuilds);
-    return &documents_.emplace(path, Loaded{std::move(rebuilds), std::move(document)})
+    return &documents_
+                .emplace(path, Loaded{std::move(rebuilds), std::move(bytes), std::move(document)})
                 .first->second;
 }
 
-QImage PageRenderer::Render(const std::string& path, int page, double scale, std::string& error) {
-    Loaded* loaded = Load(path, error);
+QImage PageRenderer::Render(const std::string& path, int page, double scale, std::string& error,
+                            std::shared_ptr<const std::string> bytes) {
+    Loaded* loaded = Load(path, std::move(bytes), error);
     if (loaded == nullptr) return {};
     PDFDoc* document = loaded->document.get();
     if (page < 0 || page >= document->getNumPages() || document->getPage(page + 1) == nullptr) {

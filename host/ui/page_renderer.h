@@ -25,16 +25,21 @@ class PageRenderer {
 
     // Page `page` (0-based) of `path` at `scale` pixels per point, turned by the page's /Rotate,
     // antialiased, on white; null with `error` set (naming the file and the page) when it cannot
-    // be rendered.
-    QImage Render(const std::string& path, int page, double scale, std::string& error);
+    // be rendered. The file is read from `bytes` instead when they are given (the host
+    // document's bytesToDraw) the first time the path is rendered.
+    QImage Render(const std::string& path, int page, double scale, std::string& error,
+                  std::shared_ptr<const std::string> bytes = nullptr);
     void Forget(const std::string& path);
 
   private:
     struct Loaded {
-        std::unique_ptr<qbhost::pd::TableRebuilds> rebuilds;  // declared first: outlives document
+        // Declared first: both outlive document.
+        std::unique_ptr<qbhost::pd::TableRebuilds> rebuilds;
+        std::shared_ptr<const std::string> bytes;  // what document reads, if not the file
         std::unique_ptr<PDFDoc> document;
     };
-    Loaded* Load(const std::string& path, std::string& error);
+    Loaded* Load(const std::string& path, std::shared_ptr<const std::string> bytes,
+                 std::string& error);
 
     std::map<std::string, Loaded> documents_;
     // Pages displayed before (their widget fields bounded), with what a page that is not drawn

@@ -311,7 +311,10 @@ void ViewerWindow::Refresh() {
     Shown now{view, page, scale};
     if (!(now == shown_)) {
         std::string error;
-        QImage image = renderer_.Render(document->path(), page, scale, error);
+        auto bytes = document->bytesToDraw();
+        QImage image = bytes ? renderer_.Render(document->path(), page, scale, error, *bytes)
+                             : QImage();
+        if (!bytes) error = bytes.error().message;
         if (image.isNull()) std::fprintf(stderr, "qbviewer: %s\n", error.c_str());
         page_->SetImage(std::move(image));
         shown_ = now;

@@ -185,6 +185,14 @@ class Document::Impl {
     // tree as qpdf reads it, so the engine neither rebuilds its tables nor walks a broken tree.
     Result<std::unique_ptr<TextReader>> openTextReader() {
         if (!modified && !mended) return TextReader::openFile(fd, displayName(), textWork);
+        Result<std::shared_ptr<const std::string>> bytes = rewrite();
+        if (!bytes) return bytes.error();
+        return TextReader::openBytes(*bytes, displayName(), textWork);
+    }
+
+    // The document as qpdf writes it, written once and kept until its structure changes; what
+    // fails is named as a failure to read the text, the rewrite's first reader.
+    Result<std::shared_ptr<const std::string>> rewrite() {
         if (!textBytes) {
             try {
                 QPDFWriter writer(*pdf);
@@ -201,7 +209,7 @@ class Document::Impl {
                 return qpdfFailure("cannot read the text", e);
             }
         }
-        return TextReader::openBytes(textBytes, displayName(), textWork);
+        return textBytes;
     }
 
     // After the calling thread has read lastRead with `text`: the worker takes the reader
@@ -353,6 +361,11 @@ Result<std::vector<Word>> Document::words(int pageIndex) {
 }
 
 long long Document::textWork() const { return impl_->textWork->load(); }
+
+Result<std::shared_ptr<const std::string>> Document::bytesToDraw() {
+    if (!impl_->mended) return std::shared_ptr<const std::string>();
+    return impl_->rewrite();
+}
 
 void Document::setReadAhead(bool on) {
     impl_->readAhead.reset();  // with the text reader it held: read afresh when asked

@@ -2,8 +2,6 @@
 // a bounded amount of the text engine's work (counted, not timed), whatever else it holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "fixture_files.h"
 #include "object_headers.h"
 #include "qbhost/pd/reader_budgets.h"
+#include "spare_address_space.h"
 
 namespace {
 
@@ -128,14 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The address space the process holds now, in bytes.
-std::size_t addressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // A sound table and trailer, and a body header "27700008 0 obj" that only a rebuild of poppler's
 // table would read: the text engine never reads the file itself, so it builds no table of 27.7
 // million entries (over 1 GB) when the page's lookup of a missing object would make it rebuild.
@@ -147,23 +138,15 @@ TEST(CostlyStructure, AHugeHeaderInTheBodyIsNeverSizedIntoATable) {
     qbtest::ScratchDir dir;
     const std::string path = dir / "huge-body-header.pdf";
     qbfixtures::writeHugeBodyHeader(path);
-    const std::size_t limit = addressSpaceInUse() + (256u << 20);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit cap{limit, limit};
-        if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(3);
+    const int status = qbtest::ExitStatusWithSpareAddressSpace(256u << 20, [&] {
         auto document = qbhost::pd::Document::open(path);
-        if (!document) _exit(4);
+        if (!document) return 4;
         (*document)->setReadAhead(false);
         auto words = (*document)->words(0);
         const bool read = words && words->size() == 2 && (*words)[0].text == "Statement";
-        _exit(read && (*document)->textWork() <= kMaxWork ? 0 : 5);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return read && (*document)->textWork() <= kMaxWork ? 0 : 5;
+    });
+    EXPECT_EQ(status, 0) << "above 128: ended by signal " << status - 128;
 }
 
 }  // namespace

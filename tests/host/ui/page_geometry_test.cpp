@@ -12,8 +12,10 @@
 #include "costly_pdf.h"
 #include "file_bytes.h"
 #include "fixture_pdf.h"
+#include "qbhost/pd/document.h"
 #include "qbhost/pd/reader_budgets.h"
 #include "scratch_dir.h"
+#include "spare_address_space.h"
 #include "ui/page_renderer.h"
 
 namespace {
@@ -103,6 +105,38 @@ TEST(PageRendererTest, FormWithKidsSharedAtEveryLevelRenders) {
         renderer.Render(qbtest::TestDataPath("pdf/hang-shared-unnamed-field.pdf"), 0, 1, error);
     ASSERT_FALSE(image.isNull()) << error;
     EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255)) << "the page's white paper";
+}
+
+// A sound table and trailer, and a body header "27700008 0 obj" that a rebuild of poppler's
+// table would size the table by (over 1 GB): the viewer draws the page from the bytes the host
+// document gives it, within 256 MB of address space to spare; a sound file is drawn from itself.
+TEST(PageRendererTest, AFileWhoseBodyNamesAHugeObjectIsDrawnFromTheHostsRewrite) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit a limited address space";
+#endif
+    qbtest::ScratchDir scratch;
+    const std::string sound = scratch / "sound.pdf";
+    qbfixtures::FixtureDocument one;
+    one.pages.push_back({});
+    qbfixtures::writePdf(one, sound);
+    auto soundDocument = qbhost::pd::Document::open(sound);
+    ASSERT_TRUE(soundDocument) << soundDocument.error().message;
+    auto soundBytes = (*soundDocument)->bytesToDraw();
+    ASSERT_TRUE(soundBytes);
+    EXPECT_EQ(*soundBytes, nullptr) << "a sound file is read by its path";
+
+    const std::string huge = scratch / "huge-body-header.pdf";
+    qbfixtures::writeHugeBodyHeader(huge);
+    const int status = qbtest::ExitStatusWithSpareAddressSpace(256u << 20, [&] {
+        auto document = qbhost::pd::Document::open(huge);
+        if (!document) return 4;
+        auto bytes = (*document)->bytesToDraw();
+        if (!bytes || *bytes == nullptr) return 5;
+        PageRenderer renderer;
+        std::string error;
+        return renderer.Render(huge, 0, 1, error, *bytes).isNull() ? 6 : 0;
+    });
+    EXPECT_EQ(status, 0) << "above 128: ended by signal " << status - 128;
 }
 
 // Forms that double 21 levels deep (2^20 forms), reached only where the renderer draws and the

@@ -109,6 +109,12 @@ class Document : public std::enable_shared_from_this<Document> {
     // time, so tests can bound what reading a document costs.
     long long textWork() const;
 
+    // What poppler is to read to draw the pages: null while it may read the file itself, else
+    // the bytes of qpdf's rewrite that the text engine reads too (for a file that qpdf mended,
+    // whose body names object numbers beyond its size, or whose object table poppler had to
+    // rebuild), so that drawing a page never rebuilds a table out of proportion to the file.
+    Result<std::shared_ptr<const std::string>> bytesToDraw();
+
     // Whether a worker thread reads the words of the pages after the one last asked for
     // (documents read from their file, of kReadAheadMinPages pages or more); off reads every
     // page on the calling thread. Starts at readAheadByDefault(): on where there is more than
