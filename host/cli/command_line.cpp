@@ -224,7 +224,7 @@ std::string UsageText(const std::string& defaultPluginDir) {
            "Opens the PDF files in the viewer and loads the plug-ins (*.api) of the plug-in "
            "folder.\n"
            "\n"
-           "  --headless            run without a screen (Qt's offscreen platform); without\n"
+           "  --headless            run without a screen (Qt's minimal platform); without\n"
            "                        --process or --positions the files are only opened\n"
            "  --process PARAMS      run the plug-in's main command, load PARAMS (a .qbrk file)\n"
            "                        through \"&Load Setup\", press \"Process\", then \"Cancel\";\n"

@@ -75,7 +75,10 @@ void EnsureRuntimeFolder() {
 int Run(Options options, int argc, char** argv) {
     const bool automated = options.action != Action::View;
     if (options.headless) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Qt's minimal platform: no screen and no font database. Text is measured by one box per
+        // character, which nobody sees; loading fontconfig's configuration and caches for the
+        // main dialog's first text was a sixth of a short run's CPU.
+        setenv("QT_QPA_PLATFORM", "minimal", 1);
         // Without a desktop nothing needs GLib's main loop: Qt's own event dispatcher takes the
         // run's many passes of its message pump (several per output file) for less.
         setenv("QT_NO_GLIB", "1", 1);

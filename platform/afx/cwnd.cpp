@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -192,7 +191,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     } else if (widget->isWindow()) {
         if (auto* host = dynamic_cast<WindowHost*>(widget)) afx::detail::InstallMessageFilter(host);
         afx::detail::ShowTopLevel(widget);
-        if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
+        if (!afx::detail::OnScreenlessPlatform()) widget->raise();
         widget->activateWindow();
     } else {
         widget->show();

@@ -209,10 +209,15 @@ bool offscreenWindowsPainted = false;
 
 void SetOffscreenWindowsPainted(bool painted) { offscreenWindowsPainted = painted; }
 
+bool OnScreenlessPlatform() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 void ShowTopLevel(QWidget* window) {
-    // Nobody sees a window of the offscreen platform, so it is not painted; a screenshot
+    // Nobody sees a window of a platform without a screen, so it is not painted; a screenshot
     // paints it when it is taken (see GrabWindowToPng).
-    if (!offscreenWindowsPainted && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    if (!offscreenWindowsPainted && OnScreenlessPlatform()) {
         window->setUpdatesEnabled(false);
     }
     window->show();

@@ -73,10 +73,13 @@ class WindowHost : public QDialog {
 // The counter's value at the last text change of any window; 0 before the first.
 unsigned long long LatestTextRevision();
 
-// Shows a top-level window (under the offscreen platform without painting it, unless
+// Whether Qt runs on a platform without a screen: "offscreen" (the tests) or "minimal" (the
+// headless command line). Nobody sees its windows.
+bool OnScreenlessPlatform();
+// Shows a top-level window (on a platform without a screen without painting it, unless
 // automation asks for painting).
 void ShowTopLevel(QWidget* window);
-// Whether ShowTopLevel leaves windows of the offscreen platform unpainted (the default).
+// Whether ShowTopLevel leaves windows of a platform without a screen unpainted (the default).
 void SetOffscreenWindowsPainted(bool painted);
 // Paints a visible widget and its children before returning. A top-level window that the
 // window system has not exposed yet (one just shown) is not drawn by Qt, so the window

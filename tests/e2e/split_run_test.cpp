@@ -2,7 +2,9 @@
 // HOME of its own; the runs of one viewer each are cases kept as data (case_runs_test.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "file_bytes.h"
@@ -62,6 +64,30 @@ TEST(SplitRun, DefaultsStartFromTheFirstStartSettingsAndLeaveTheSavedOnesAlone) 
 
     ASSERT_EQ(Qbviewer(home, "--headless --process saved.qbrk" + arguments).status, 0);
     EXPECT_EQ(CountFiles(home / "saved"), 3);
+}
+
+// A headless run prints its own lines only: no warning of the toolkit (a window raised on a
+// platform that cannot raise one) and no font loaded (a font database named by a missing
+// configuration file would say so), since nobody sees its windows.
+TEST(SplitRun, HeadlessRunsPrintOnlyTheirOwnLinesAndLoadNoFonts) {
+    qbtest::ScratchDir home;
+    qbfixtures::writePdf(qbfixtures::batch(4), home / "statements.pdf");
+    qbtest::WriteFileBytes(home / "run.qbrk", "FINDSTRING;STATEMENT \r\nREPORTOPTIONSCURRENT;1 \r\n"
+                                              "OUTPUTDIR;" + home / "out" + " \r\n");
+    const std::string kOwnLines[] = {"progress: ", "alert: ", "open: ", "list: "};
+    for (const char* arguments : {"--headless --process run.qbrk --source statements.pdf",
+                                  "--headless --positions --page 2 statements.pdf"}) {
+        SCOPED_TRACE(arguments);
+        const ViewerRun run =
+            e2e::RunViewer(home, arguments, "FONTCONFIG_FILE='" + home / "missing.conf" + "'");
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(std::any_of(std::begin(kOwnLines), std::end(kOwnLines),
+                                    [&](const std::string& own) { return line.starts_with(own); }))
+                << line;
+        }
+    }
 }
 
 }  // namespace
