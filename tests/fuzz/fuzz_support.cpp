@@ -8,6 +8,7 @@
 
 #include "scratch_dir.h"
 #include "seeded_random.h"
+#include "win/file_system.h"
 #include "win/ui_automation.h"
 
 namespace qbfuzz {
@@ -27,6 +28,10 @@ void PrepareProcess() {
     setenv("QB_REGISTRY_FILE", ScratchPath("registry").c_str(), 1);
     setenv("QB_PROTECT_KEY_FILE", ScratchPath("protect.key").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The plug-in's current folder is the scratch folder, whose path is as long on every
+    // machine: the folder the stage runs in (the clone's) would change the lengths of the
+    // default paths the targets work on, and with them the coverage.
+    win::testing::SetCurrentDirectoryOverride(scratch->path().c_str());
     win::automation::SetQuiet(true);
 }
 
