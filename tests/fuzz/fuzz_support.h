@@ -1,9 +1,8 @@
 // Shared set-up of the fuzz targets: one scratch folder for the whole process (removed at exit)
 // that HOME, TMPDIR, the registry, the key store of the data protection and the plug-in's
 // current folder point into, so that no input ever reaches the user's own files; a seeded
-// random source (seeded_random.h); and the
-// check that turns a broken property into a crash that libFuzzer reports and keeps as an input
-// file.
+// random source (seeded_random.h); and the check that turns a broken property into a crash that
+// libFuzzer reports and keeps as an input file.
 #pragma once
 
 #include <cstddef>
