@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <memory>
 #include <string>
 
 namespace qbhost::pd {
@@ -41,20 +42,19 @@ bool namesObjectAbove(const std::string& text, std::size_t at, long long limit) 
 }  // namespace
 
 bool headerNamesObjectAbove(int fd, long long limit) {
+    // The chunk is read into memory left as it was allocated: of a file smaller than a chunk
+    // only its own bytes are touched, not a zeroed megabyte.
+    const std::unique_ptr<char[]> chunk(new char[kChunkBytes]);
     std::string text;
     off_t offset = 0;
     for (;;) {
         const std::size_t kept = text.size() < kOverlapBytes ? text.size() : kOverlapBytes;
         text.erase(0, text.size() - kept);
         const std::size_t start = text.size();
-        text.resize(start + kChunkBytes);
-        const ssize_t got = pread(fd, text.data() + start, kChunkBytes, offset);
-        if (got < 0 && errno == EINTR) {
-            text.resize(start);
-            continue;
-        }
+        const ssize_t got = pread(fd, chunk.get(), kChunkBytes, offset);
+        if (got < 0 && errno == EINTR) continue;
         if (got < 0) return true;
-        text.resize(start + static_cast<std::size_t>(got));
+        text.append(chunk.get(), static_cast<std::size_t>(got));
         offset += got;
         // "obj" found again in the overlap was looked at with the last chunk already.
         for (std::size_t at = text.find("obj", start >= 2 ? start - 2 : 0); at != std::string::npos;
