@@ -31,27 +31,23 @@ enum class Rewrite {
     UnlessOwn,      // a value of the user's own is kept: not empty, not data, not the data folder
 };
 
-// Sets the value of `name` under the key to `data` by the rule. (The registry supplies the data
-// folder as "Local AppData" when the store has none; that value is no one's own, so it is
-// written: into the store, or replaced by the private folder of a --defaults run.)
+// Sets the value of `name` under the key to `data` by the rule, in one write of the store that
+// also makes the key when it is missing. (The registry supplies the data folder as "Local
+// AppData" when the store has none; that value is no one's own, so it is written: into the
+// store, or replaced by the private folder of a --defaults run.)
 std::string EnsureValue(HKEY hive, const char* hiveName, const char* keyPath, const char* name,
                         const std::string& data, Rewrite rule) {
-    HKEY key = nullptr;
-    if (RegCreateKeyA(hive, keyPath, &key) != ERROR_SUCCESS) {
-        return std::string("cannot create the registry key ") + hiveName + "\\" + keyPath + " in " +
-               win::registry::StorePath();
+    std::string current;
+    if (HKEY key = nullptr; RegOpenKeyA(hive, keyPath, &key) == ERROR_SUCCESS) {
+        current = ReadValue(key, name);
+        RegCloseKey(key);
     }
-    LONG result = ERROR_SUCCESS;
-    const std::string current = ReadValue(key, name);
     const bool write = rule == Rewrite::WhenDifferent ? current != data
                                                       : current.empty() || current == data ||
                                                             current == win::folders::UserData();
-    if (write) {
-        result = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                                static_cast<DWORD>(data.size() + 1));
-    }
-    RegCloseKey(key);
-    if (result != ERROR_SUCCESS) {
+    if (write && RegSetKeyValueA(hive, keyPath, name, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(data.c_str()),
+                                 static_cast<DWORD>(data.size() + 1)) != ERROR_SUCCESS) {
         return std::string("cannot write the registry value ") + hiveName + "\\" + keyPath + "\\" +
                (*name != '\0' ? name : "(default)") + " in " + win::registry::StorePath();
     }

@@ -182,6 +182,26 @@ LONG CopyText(const std::string& text, char* buffer, DWORD* size, bool countNul)
     return ERROR_SUCCESS;
 }
 
+// Sets the value `name` of the key at `path` (made when the store has none) and writes the store.
+LONG StoreValue(const std::string& path, const std::string& name, const std::string& data) {
+    Store store = LoadStore();
+    Key& stored = store[Lower(path)];
+    if (stored.path.empty()) stored.path = path;
+    auto it = std::find_if(stored.values.begin(), stored.values.end(),
+                           [&](const auto& v) { return SameName(v.first, name); });
+    if (it != stored.values.end())
+        it->second = data;
+    else
+        stored.values.emplace_back(name, data);
+    return SaveStore(store);
+}
+
+// A value's text: up to its first NUL within cbData bytes.
+std::string TextOf(const BYTE* lpData, DWORD cbData) {
+    const char* bytes = reinterpret_cast<const char*>(lpData);
+    return bytes ? std::string(bytes, strnlen(bytes, cbData)) : "";
+}
+
 OpenKey* Opened(HKEY hKey) {
     return HiveName(hKey) || !hKey ? nullptr : reinterpret_cast<OpenKey*>(hKey);
 }
@@ -263,18 +283,8 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BY
     OpenKey* key = Opened(hKey);
     if (!key || dwType != REG_SZ) return ERROR_INVALID_HANDLE;
     const std::string name = lpValueName ? lpValueName : "";
-    const char* bytes = reinterpret_cast<const char*>(lpData);
-    const std::string data = bytes ? std::string(bytes, strnlen(bytes, cbData)) : "";
-    Store store = LoadStore();
-    Key& stored = store[Lower(key->path)];
-    if (stored.path.empty()) stored.path = key->path;
-    auto it = std::find_if(stored.values.begin(), stored.values.end(),
-                           [&](const auto& v) { return SameName(v.first, name); });
-    if (it != stored.values.end())
-        it->second = data;
-    else
-        stored.values.emplace_back(name, data);
-    if (const LONG saved = SaveStore(store); saved != ERROR_SUCCESS) return saved;
+    const std::string data = TextOf(lpData, cbData);
+    if (const LONG saved = StoreValue(key->path, name, data); saved != ERROR_SUCCESS) return saved;
     auto mine = std::find_if(key->values.begin(), key->values.end(),
                              [&](const auto& v) { return SameName(v.first, name); });
     if (mine != key->values.end())
@@ -282,4 +292,11 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BY
     else
         key->values.emplace_back(name, data);
     return ERROR_SUCCESS;
+}
+
+LONG RegSetKeyValueA(HKEY hKey, LPCSTR lpSubKey, LPCSTR lpValueName, DWORD dwType,
+                     const BYTE* lpData, DWORD cbData) {
+    const auto path = FullPath(hKey, lpSubKey);
+    if (!path || dwType != REG_SZ) return ERROR_INVALID_HANDLE;
+    return StoreValue(*path, lpValueName ? lpValueName : "", TextOf(lpData, cbData));
 }

@@ -39,6 +39,10 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, DWORD* lpReserved, DWORD* l
 // Sets a text value (REG_SZ; data up to its first NUL) and writes the store.
 LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
                     DWORD cbData);
+// Sets a text value of the key's subkey (lpSubKey null or "": the key itself), making the subkey
+// when it does not exist, in one write of the store.
+LONG RegSetKeyValueA(HKEY hKey, LPCSTR lpSubKey, LPCSTR lpValueName, DWORD dwType,
+                     const BYTE* lpData, DWORD cbData);
 
 namespace win::registry {
 // The store's file.

@@ -46,6 +46,28 @@ TEST_F(RegistryTest, ValuesWrittenByOneKeyAreSeenByTheNextOpenCaseInsensitively)
     EXPECT_EQ(other, nullptr);
 }
 
+// RegSetKeyValueA makes a missing subkey with its value; with no subkey it sets the key's own.
+TEST_F(RegistryTest, SetKeyValueMakesTheSubkeyItNamesOrSetsTheKeyItself) {
+    const std::string first = "/opt/x/X.api", second = "/opt/y/X.api";
+    const auto bytes = [](const std::string& text) {
+        return reinterpret_cast<const BYTE*>(text.c_str());
+    };
+    ASSERT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test\\X.api", "", REG_SZ,
+                              bytes(first), static_cast<DWORD>(first.size() + 1)),
+              ERROR_SUCCESS);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, "software\\test\\x.api", &key), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, ""), first);
+    ASSERT_EQ(RegSetKeyValueA(key, nullptr, "Path", REG_SZ, bytes(second),
+                              static_cast<DWORD>(second.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test\\X.api", &key), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, ""), first);
+    EXPECT_EQ(Query(key, "path"), second);
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, EnumerationEndsWithNoMoreItemsAndRefusesValuesThatDoNotFit) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Enum", &key), ERROR_SUCCESS);
