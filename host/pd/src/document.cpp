@@ -222,6 +222,7 @@ class Document::Impl {
 
     void structureChanged() {
         modified = true;
+        pageInfos.clear();
         readAhead.reset();
         text.reset();
         textBytes.reset();
@@ -244,6 +245,10 @@ class Document::Impl {
     std::unique_ptr<TextReader> text;
     std::shared_ptr<const OutlineItem> outline;
     std::shared_ptr<const OutlineNode> outlineNodes;
+    // The pages' rotation and boxes as read, until the structure changes: the plug-in asks for
+    // the rotation of the page in view before every page it scans, and each reading walks the
+    // page tree up for the inherited attributes.
+    std::map<int, PageInfo> pageInfos;
     bool readAheadOn = Document::readAheadByDefault();
     std::unique_ptr<ReadAhead> readAhead;  // holds the text reader while it runs
 };
@@ -324,12 +329,15 @@ Result<PageInfo> Document::page(int pageIndex) const {
                      displayName() + ": there is no page " + std::to_string(pageIndex + 1) +
                          " (the document has " + std::to_string(pageCount()) + " pages)"};
     }
+    if (const auto known = impl_->pageInfos.find(pageIndex); known != impl_->pageInfos.end())
+        return known->second;
     try {
         QPDFPageObjectHelper page(impl_->pdf->getAllPages()[pageIndex]);
         PageInfo info;
         info.rotation = normalisedRotation(page.getAttribute("/Rotate", false));
         info.mediaBox = toRect(page.getMediaBox());
         info.cropBox = intersect(toRect(page.getCropBox()), info.mediaBox);
+        impl_->pageInfos.emplace(pageIndex, info);
         return info;
     } catch (const std::exception& e) {
         return impl_->qpdfFailure("page " + std::to_string(pageIndex + 1) + " cannot be read", e);

@@ -141,6 +141,24 @@ TEST(PageCopy, KeepsRotationAndCropBoxAndOutlivesItsSource) {
     EXPECT_NEAR((*words)[0].quads[0].bottomLeft.v, 500, 1e-3);
 }
 
+// A document's pages as read before a copy are not the pages after it.
+TEST(PageCopy, PagesReadBeforeACopyAreReadAgainAfterIt) {
+    qbtest::ScratchDir dir;
+    FixtureDocument fixture;
+    fixture.pages.push_back({612, 792, 90, std::nullopt, {{"turned", 100, 500}}});
+    fixture.pages.push_back({400, 300, 180, std::nullopt, {{"upside", 50, 50}}});
+    auto source = qbtest::openFixture(dir, "src.pdf", fixture);
+    ASSERT_TRUE(source);
+    auto copy = Document::create();
+    ASSERT_TRUE(copy->insertPages(InsertPosition::AfterLast, source, 1, 1, false));
+    EXPECT_EQ(copy->page(0)->rotation, 180);
+    ASSERT_TRUE(copy->insertPages(InsertPosition::BeforeFirst, source, 0, 1, false));
+    EXPECT_EQ(copy->page(0)->rotation, 90);
+    EXPECT_EQ(copy->page(0)->mediaBox, (qbhost::pd::Rect{0, 0, 612, 792}));
+    EXPECT_EQ(copy->page(1)->rotation, 180);
+    EXPECT_EQ(copy->page(1)->mediaBox, (qbhost::pd::Rect{0, 0, 400, 300}));
+}
+
 // Some producers put /Rotate and /MediaBox on the page tree instead of the pages.
 TEST(PageCopy, InheritedRotationAndMediaBoxComeAlong) {
     qbtest::ScratchDir dir;
