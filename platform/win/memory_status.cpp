@@ -11,18 +11,18 @@ namespace {
 
 std::optional<std::uint64_t> g_availableOverride;
 
-// /proc/meminfo as it stands now, in buf; empty when it cannot be read. One read of a few
-// kilobytes: the plug-in asks after every output file of a long run.
+// /proc/meminfo as it stands now, in buf; empty when it cannot be read. The plug-in asks after
+// every output file of a long run: the file stays open, and each read from its start gives the
+// figures of that moment.
 std::string_view ReadMemInfo(char* buf, std::size_t size) {
-    const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    static const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
     std::size_t length = 0;
     while (length < size) {
-        const ssize_t got = ::read(fd, buf + length, size - length);
+        const ssize_t got = ::pread(fd, buf + length, size - length, static_cast<off_t>(length));
         if (got <= 0) break;
         length += static_cast<std::size_t>(got);
     }
-    ::close(fd);
     return {buf, length};
 }
 

@@ -35,6 +35,11 @@ TEST(MemoryStatus, ReportsTheMachinesFiguresInBytes) {
     EXPECT_LE(status.dwAvailPhys, status.dwTotalPhys);
     EXPECT_NEAR(double(status.dwAvailPhys), double(figures["MemAvailable"]), 512.0 * (1 << 20));
     EXPECT_LE(status.dwMemoryLoad, 100u);
+    // Every reading gives the figures, not only the first.
+    MEMORYSTATUS again;
+    GlobalMemoryStatus(&again);
+    EXPECT_EQ(again.dwTotalPhys, figures["MemTotal"]);
+    EXPECT_GT(again.dwAvailPhys, 0u);
 }
 
 TEST(MemoryStatus, ATestsFigureStandsForTheAvailableMemory) {
