@@ -31,27 +31,19 @@ enum class Rewrite {
     UnlessOwn,      // a value of the user's own is kept: not empty, not data, not the data folder
 };
 
-// Sets the value of `name` under the key to `data` by the rule, in one write of the store that
-// also makes the key when it is missing. (The registry supplies the data folder as "Local
-// AppData" when the store has none; that value is no one's own, so it is written: into the
-// store, or replaced by the private folder of a --defaults run.)
-std::string EnsureValue(HKEY hive, const char* hiveName, const char* keyPath, const char* name,
-                        const std::string& data, Rewrite rule) {
+// Whether the value of `name` under the key is to be set to `data` by the rule. (The registry
+// supplies the data folder as "Local AppData" when the store has none; that value is no one's
+// own, so it is written: into the store, or replaced by the private folder of a --defaults run.)
+bool NeedsValue(HKEY hive, const char* keyPath, const char* name, const std::string& data,
+                Rewrite rule) {
     std::string current;
     if (HKEY key = nullptr; RegOpenKeyA(hive, keyPath, &key) == ERROR_SUCCESS) {
         current = ReadValue(key, name);
         RegCloseKey(key);
     }
-    const bool write = rule == Rewrite::WhenDifferent ? current != data
-                                                      : current.empty() || current == data ||
-                                                            current == win::folders::UserData();
-    if (write && RegSetKeyValueA(hive, keyPath, name, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(data.c_str()),
-                                 static_cast<DWORD>(data.size() + 1)) != ERROR_SUCCESS) {
-        return std::string("cannot write the registry value ") + hiveName + "\\" + keyPath + "\\" +
-               (*name != '\0' ? name : "(default)") + " in " + win::registry::StorePath();
-    }
-    return {};
+    return rule == Rewrite::WhenDifferent
+               ? current != data
+               : current.empty() || current == data || current == win::folders::UserData();
 }
 
 std::string EnsureLink(const std::string& link, const std::string& target) {
@@ -106,13 +98,24 @@ std::string RegisterPlugin(const std::string& module, const std::string& folder,
     if (std::string error = EnsureLink(folder + "/Quirebreak.chm", "Quirebreak.html");
         !error.empty())
         return error;
-    if (std::string error = EnsureValue(HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", kAppPathsKey, "",
-                                        installed, Rewrite::WhenDifferent);
-        !error.empty()) {
-        return error;
+    // Both values go into the store in one write.
+    std::vector<win::registry::ValueSetting> settings;
+    if (NeedsValue(HKEY_LOCAL_MACHINE, kAppPathsKey, "", installed, Rewrite::WhenDifferent))
+        settings.push_back({HKEY_LOCAL_MACHINE, kAppPathsKey, "", installed});
+    if (NeedsValue(HKEY_CURRENT_USER, kShellFoldersKey, kLocalAppDataValue, localAppData,
+                   Rewrite::UnlessOwn))
+        settings.push_back({HKEY_CURRENT_USER, kShellFoldersKey, kLocalAppDataValue, localAppData});
+    if (win::registry::SetValues(settings) != ERROR_SUCCESS) {
+        std::string names;
+        for (const auto& setting : settings) {
+            names += std::string(names.empty() ? "" : " and ") +
+                     (setting.hive == HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE\\"
+                                                         : "HKEY_CURRENT_USER\\") +
+                     setting.key + "\\" + (setting.name.empty() ? "(default)" : setting.name);
+        }
+        return "cannot write the registry value " + names + " in " + win::registry::StorePath();
     }
-    return EnsureValue(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", kShellFoldersKey, kLocalAppDataValue,
-                       localAppData, Rewrite::UnlessOwn);
+    return {};
 }
 
 }  // namespace qbviewer::cli

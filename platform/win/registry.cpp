@@ -182,9 +182,9 @@ LONG CopyText(const std::string& text, char* buffer, DWORD* size, bool countNul)
     return ERROR_SUCCESS;
 }
 
-// Sets the value `name` of the key at `path` (made when the store has none) and writes the store.
-LONG StoreValue(const std::string& path, const std::string& name, const std::string& data) {
-    Store store = LoadStore();
+// Sets the value `name` of the key at `path` in the store, making the key when it has none.
+void SetStoredValue(Store& store, const std::string& path, const std::string& name,
+                    const std::string& data) {
     Key& stored = store[Lower(path)];
     if (stored.path.empty()) stored.path = path;
     auto it = std::find_if(stored.values.begin(), stored.values.end(),
@@ -193,7 +193,6 @@ LONG StoreValue(const std::string& path, const std::string& name, const std::str
         it->second = data;
     else
         stored.values.emplace_back(name, data);
-    return SaveStore(store);
 }
 
 // A value's text: up to its first NUL within cbData bytes.
@@ -214,6 +213,17 @@ std::string StorePath() {
     const char* file = std::getenv("QB_REGISTRY_FILE");
     if (file && *file) return file;
     return win::folders::QuirebreakConfig() + "/registry";
+}
+
+LONG SetValues(const std::vector<ValueSetting>& settings) {
+    if (settings.empty()) return ERROR_SUCCESS;
+    Store store = LoadStore();
+    for (const ValueSetting& setting : settings) {
+        const auto path = FullPath(setting.hive, setting.key.c_str());
+        if (!path) return ERROR_INVALID_HANDLE;
+        SetStoredValue(store, *path, setting.name, setting.data);
+    }
+    return SaveStore(store);
 }
 
 }  // namespace win::registry
@@ -284,7 +294,9 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BY
     if (!key || dwType != REG_SZ) return ERROR_INVALID_HANDLE;
     const std::string name = lpValueName ? lpValueName : "";
     const std::string data = TextOf(lpData, cbData);
-    if (const LONG saved = StoreValue(key->path, name, data); saved != ERROR_SUCCESS) return saved;
+    Store store = LoadStore();
+    SetStoredValue(store, key->path, name, data);
+    if (const LONG saved = SaveStore(store); saved != ERROR_SUCCESS) return saved;
     auto mine = std::find_if(key->values.begin(), key->values.end(),
                              [&](const auto& v) { return SameName(v.first, name); });
     if (mine != key->values.end())
@@ -292,11 +304,4 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BY
     else
         key->values.emplace_back(name, data);
     return ERROR_SUCCESS;
-}
-
-LONG RegSetKeyValueA(HKEY hKey, LPCSTR lpSubKey, LPCSTR lpValueName, DWORD dwType,
-                     const BYTE* lpData, DWORD cbData) {
-    const auto path = FullPath(hKey, lpSubKey);
-    if (!path || dwType != REG_SZ) return ERROR_INVALID_HANDLE;
-    return StoreValue(*path, lpValueName ? lpValueName : "", TextOf(lpData, cbData));
 }

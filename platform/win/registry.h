@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win/windows_types.h"
 
@@ -39,14 +40,22 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, DWORD* lpReserved, DWORD* l
 // Sets a text value (REG_SZ; data up to its first NUL) and writes the store.
 LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
                     DWORD cbData);
-// Sets a text value of the key's subkey (lpSubKey null or "": the key itself), making the subkey
-// when it does not exist, in one write of the store.
-LONG RegSetKeyValueA(HKEY hKey, LPCSTR lpSubKey, LPCSTR lpValueName, DWORD dwType,
-                     const BYTE* lpData, DWORD cbData);
 
 namespace win::registry {
 // The store's file.
 std::string StorePath();
+
+// A text value to set: its hive, its key's path under the hive, its name ("" for the key's
+// default value) and its data.
+struct ValueSetting {
+    HKEY hive;
+    std::string key;
+    std::string name;
+    std::string data;
+};
+// Sets the values, making the keys that are missing, in one write of the store (none for no
+// values): what an installer writes at once (the registration) is saved together, with one sync.
+LONG SetValues(const std::vector<ValueSetting>& settings);
 }  // namespace win::registry
 
 namespace win::testing {

@@ -2,6 +2,7 @@
 // Windows buffer rules, and the Shell Folders key offers the user's data folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "file_bytes.h"
@@ -46,25 +47,22 @@ TEST_F(RegistryTest, ValuesWrittenByOneKeyAreSeenByTheNextOpenCaseInsensitively)
     EXPECT_EQ(other, nullptr);
 }
 
-// RegSetKeyValueA makes a missing subkey with its value; with no subkey it sets the key's own.
-TEST_F(RegistryTest, SetKeyValueMakesTheSubkeyItNamesOrSetsTheKeyItself) {
-    const std::string first = "/opt/x/X.api", second = "/opt/y/X.api";
-    const auto bytes = [](const std::string& text) {
-        return reinterpret_cast<const BYTE*>(text.c_str());
-    };
-    ASSERT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test\\X.api", "", REG_SZ,
-                              bytes(first), static_cast<DWORD>(first.size() + 1)),
+// SetValues makes the keys it names and sets their values, under either hive, in one write; no
+// values write nothing.
+TEST_F(RegistryTest, SetValuesMakesTheKeysItNamesAndWritesNothingForNoValues) {
+    ASSERT_EQ(win::registry::SetValues({}), ERROR_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(dir / "registry"));
+
+    ASSERT_EQ(win::registry::SetValues({{HKEY_LOCAL_MACHINE, "SOFTWARE\\Test\\X.api", "", "/opt/x"},
+                                        {HKEY_CURRENT_USER, "Software\\Test", "Path", "/home/x"},
+                                        {HKEY_CURRENT_USER, "software\\test", "path", "/home/y"}}),
               ERROR_SUCCESS);
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, "software\\test\\x.api", &key), ERROR_SUCCESS);
-    EXPECT_EQ(Query(key, ""), first);
-    ASSERT_EQ(RegSetKeyValueA(key, nullptr, "Path", REG_SZ, bytes(second),
-                              static_cast<DWORD>(second.size() + 1)),
-              ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, ""), "/opt/x");
     RegCloseKey(key);
-    ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test\\X.api", &key), ERROR_SUCCESS);
-    EXPECT_EQ(Query(key, ""), first);
-    EXPECT_EQ(Query(key, "path"), second);
+    ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Software\\Test", &key), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, "Path"), "/home/y");
     RegCloseKey(key);
 }
 
