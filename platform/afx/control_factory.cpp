@@ -91,7 +91,9 @@ QWidget* MakeCheckBox(WindowHost* window, const ControlTemplate& control) {
 
 QWidget* MakeComboBox(WindowHost* window, const ControlTemplate& control) {
     auto* combo = new QComboBox(window);
-    combo->setEditable(true);
+    // Editable by a line edit given directly: setEditable would also build the drop-down list's
+    // window and view now, which the box otherwise builds when the list first opens.
+    combo->setLineEdit(new QLineEdit(combo));
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
     combo->setProperty("afxSorted", (control.style & CBS_SORT) != 0);
