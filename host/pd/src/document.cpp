@@ -32,7 +32,10 @@ namespace qbhost::pd {
 namespace {
 
 const char kNewDocumentName[] = "new document";
-constexpr int kReadAheadWindow = 16;  // pages read ahead of the one last asked for
+// Pages read ahead of the one last asked for. The worker refills the window in bursts of three
+// quarters of it: the longer the burst, the longer poppler's working set stays in the worker's
+// caches (64 pages took some 2 % less CPU of a 4000-page split than 16, for about 1 MiB more).
+constexpr int kReadAheadWindow = 64;
 // Object numbers up to this stay within reason whatever the file's size: the text engine keeps a
 // table entry (some 40 bytes) for every number up to the highest one named.
 constexpr long long kObjectNumbersAlwaysInProportion = 1000000;
