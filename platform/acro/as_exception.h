@@ -11,7 +11,7 @@
 // catches it. Unwinding runs destructors on the way, on both sides of the boundary, so the host
 // stays consistent when an error raised in a plug-in callback travels back through a host call.
 //
-// ASException has default visibility and its type information lives only in libqb_acro, so an
+// ASException has default visibility and its type information lives only in libqb_platform, so an
 // error thrown in the host is caught in a plug-in built with hidden visibility and vice versa.
 // A `return` inside DURING leaves the frame cleanly.
 #pragma once
