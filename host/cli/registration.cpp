@@ -31,11 +31,13 @@ enum class Rewrite {
     UnlessOwn,      // a value of the user's own is kept: not empty, not data, not the data folder
 };
 
-// Whether the value of `name` under the key is to be set to `data` by the rule. (The registry
-// supplies the data folder as "Local AppData" when the store has none; that value is no one's
-// own, so it is written: into the store, or replaced by the private folder of a --defaults run.)
+// Whether the value of `name` under the key is to be set to `data` by the rule: never when the
+// store holds it already. (The registry supplies the data folder as "Local AppData" when the
+// store has none; that value is no one's own, so it is written: into the store, or replaced by
+// the private folder of a --defaults run.)
 bool NeedsValue(HKEY hive, const char* keyPath, const char* name, const std::string& data,
                 Rewrite rule) {
+    if (win::registry::StoredValue(hive, keyPath, name) == data) return false;
     std::string current;
     if (HKEY key = nullptr; RegOpenKeyA(hive, keyPath, &key) == ERROR_SUCCESS) {
         current = ReadValue(key, name);

@@ -215,6 +215,17 @@ std::string StorePath() {
     return win::folders::QuirebreakConfig() + "/registry";
 }
 
+std::optional<std::string> StoredValue(HKEY hive, const std::string& key, const std::string& name) {
+    const auto path = FullPath(hive, key.c_str());
+    if (!path) return std::nullopt;
+    const Store store = LoadStore();
+    const auto it = store.find(Lower(*path));
+    if (it == store.end()) return std::nullopt;
+    for (const auto& [stored, data] : it->second.values)
+        if (SameName(stored, name)) return data;
+    return std::nullopt;
+}
+
 LONG SetValues(const std::vector<ValueSetting>& settings) {
     if (settings.empty()) return ERROR_SUCCESS;
     Store store = LoadStore();

@@ -15,6 +15,7 @@
 // has no such value.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
 namespace win::registry {
 // The store's file.
 std::string StorePath();
+
+// The value `name` of the key as the store holds it: none when the store has no such value,
+// whatever the key offers of its own (the Shell Folders key's supplied "Local AppData").
+std::optional<std::string> StoredValue(HKEY hive, const std::string& key, const std::string& name);
 
 // A text value to set: its hive, its key's path under the hive, its name ("" for the key's
 // default value) and its data.

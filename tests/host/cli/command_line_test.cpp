@@ -306,6 +306,16 @@ TEST_F(RegistrationTest, WritesTheInstallFolderAndTheRegistryValues) {
     EXPECT_NE(qbtest::ReadFileBytes(folder + "/Quirebreak.chm").find("Quirebreak"),
               std::string::npos);
 
+    // A second start with nothing changed writes nothing: the store stays the same file (a write
+    // replaces it by a new one).
+    const auto storeFile = [] {
+        struct stat info {};
+        return stat(win::registry::StorePath().c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto firstStore = storeFile();
+    ASSERT_EQ(RegisterPlugin(module), "");
+    EXPECT_EQ(storeFile(), firstStore);
+
     // A second start changes nothing but a moved module; a user's own Local AppData stays.
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kShellFoldersKey, &key), ERROR_SUCCESS);
