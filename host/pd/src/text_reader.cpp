@@ -4,7 +4,7 @@
 #include <Page.h>
 #include <Stream.h>
 #include <TextOutputDev.h>
-#include <goo/GooString.h>
+#include <UnicodeMapFuncs.h>
 #include <goo/gfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,6 +162,18 @@ Quad wordQuad(const TextWord& word, const DeviceToUser& toUser) {
         {box.left, box.top}, {box.right, box.top}, {box.left, box.bottom}, {box.right, box.bottom}};
 }
 
+// The word's text in UTF-8, as TextWord::getText gives it with poppler's default text
+// encoding (UTF-8, which the host never changes), without the encoding's lookup by name under a
+// lock and the string copy that getText costs for every word.
+std::string wordText(const TextWord& word) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(word.getLength()));
+    char utf8[8];
+    for (int i = 0; i < word.getLength(); ++i)
+        text.append(utf8, static_cast<std::size_t>(mapUTF8(*word.getChar(i), utf8, sizeof utf8)));
+    return text;
+}
+
 }  // namespace
 
 class TextReader::Impl {
@@ -211,10 +223,9 @@ class TextReader::Impl {
         words.reserve(list->getLength());
         for (int i = 0; i < list->getLength(); ++i) {
             const TextWord* word = list->get(i);
-            const std::unique_ptr<GooString> text(word->getText());
             const auto offset = static_cast<std::uint16_t>(
                 std::min<int>(i, std::numeric_limits<std::uint16_t>::max()));
-            words.push_back(Word{text->toStr(), {wordQuad(*word, toUser)}, offset});
+            words.push_back(Word{wordText(*word), {wordQuad(*word, toUser)}, offset});
         }
         return words;
     }
