@@ -37,15 +37,15 @@ enum class Rewrite {
 // the private folder of a --defaults run.)
 bool NeedsValue(HKEY hive, const char* keyPath, const char* name, const std::string& data,
                 Rewrite rule) {
-    if (win::registry::StoredValue(hive, keyPath, name) == data) return false;
     std::string current;
     if (HKEY key = nullptr; RegOpenKeyA(hive, keyPath, &key) == ERROR_SUCCESS) {
         current = ReadValue(key, name);
         RegCloseKey(key);
     }
-    return rule == Rewrite::WhenDifferent
-               ? current != data
-               : current.empty() || current == data || current == win::folders::UserData();
+    if (rule == Rewrite::WhenDifferent) return current != data;
+    // The data shown already is written only when the registry supplied it, not the store.
+    if (current == data) return win::registry::StoredValue(hive, keyPath, name) != data;
+    return current.empty() || current == win::folders::UserData();
 }
 
 std::string EnsureLink(const std::string& link, const std::string& target) {

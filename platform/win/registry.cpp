@@ -44,6 +44,13 @@ std::string Lower(std::string text) {
 
 bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
+// The value of that name in a key's values (names are case-blind), or their end.
+template <class ValueList>
+auto FindNamed(ValueList& values, const std::string& name) {
+    return std::find_if(values.begin(), values.end(),
+                        [&](const auto& v) { return SameName(v.first, name); });
+}
+
 std::optional<std::string> HiveName(HKEY hive) {
     if (hive == HKEY_CURRENT_USER) return std::string("HKEY_CURRENT_USER");
     if (hive == HKEY_LOCAL_MACHINE) return std::string("HKEY_LOCAL_MACHINE");
@@ -158,10 +165,8 @@ std::optional<Values> ValuesOf(const Store& store, const std::string& path) {
     if (it != store.end()) values = it->second.values;
     if (SupplyDefaults() && SameName(path, kShellFolders)) {
         if (!values) values.emplace();
-        const bool has = std::any_of(values->begin(), values->end(), [](const auto& v) {
-            return SameName(v.first, kLocalAppData);
-        });
-        if (!has) values->emplace_back(kLocalAppData, win::folders::UserData());
+        if (FindNamed(*values, kLocalAppData) == values->end())
+            values->emplace_back(kLocalAppData, win::folders::UserData());
     }
     return values;
 }
@@ -187,8 +192,7 @@ void SetStoredValue(Store& store, const std::string& path, const std::string& na
                     const std::string& data) {
     Key& stored = store[Lower(path)];
     if (stored.path.empty()) stored.path = path;
-    auto it = std::find_if(stored.values.begin(), stored.values.end(),
-                           [&](const auto& v) { return SameName(v.first, name); });
+    auto it = FindNamed(stored.values, name);
     if (it != stored.values.end())
         it->second = data;
     else
@@ -221,9 +225,9 @@ std::optional<std::string> StoredValue(HKEY hive, const std::string& key, const 
     const Store store = LoadStore();
     const auto it = store.find(Lower(*path));
     if (it == store.end()) return std::nullopt;
-    for (const auto& [stored, data] : it->second.values)
-        if (SameName(stored, name)) return data;
-    return std::nullopt;
+    const auto value = FindNamed(it->second.values, name);
+    if (value == it->second.values.end()) return std::nullopt;
+    return value->second;
 }
 
 LONG SetValues(const std::vector<ValueSetting>& settings) {
@@ -290,13 +294,10 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, DWORD*, DWORD* lpType, BYTE
                       DWORD* lpcbData) {
     OpenKey* key = Opened(hKey);
     if (!key) return ERROR_INVALID_HANDLE;
-    const std::string wanted = lpValueName ? lpValueName : "";
-    for (const auto& [name, data] : key->values) {
-        if (!SameName(name, wanted)) continue;
-        if (lpType) *lpType = REG_SZ;
-        return CopyText(data, reinterpret_cast<char*>(lpData), lpcbData, true);
-    }
-    return ERROR_FILE_NOT_FOUND;
+    const auto value = FindNamed(key->values, lpValueName ? lpValueName : "");
+    if (value == key->values.end()) return ERROR_FILE_NOT_FOUND;
+    if (lpType) *lpType = REG_SZ;
+    return CopyText(value->second, reinterpret_cast<char*>(lpData), lpcbData, true);
 }
 
 LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
@@ -308,8 +309,7 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BY
     Store store = LoadStore();
     SetStoredValue(store, key->path, name, data);
     if (const LONG saved = SaveStore(store); saved != ERROR_SUCCESS) return saved;
-    auto mine = std::find_if(key->values.begin(), key->values.end(),
-                             [&](const auto& v) { return SameName(v.first, name); });
+    auto mine = FindNamed(key->values, name);
     if (mine != key->values.end())
         mine->second = data;
     else
