@@ -174,7 +174,6 @@ int Run(Options options, int argc, char** argv) {
     facts.mailPhaseCutShort =
         afx::automation::FindWindowByTemplate(kEmailStatusTemplate) != nullptr;
     facts.savedFiles = saves.count();
-    facts.unreadPages = host.documents().UnreadPages();
     for (const auto& prompt : win::automation::RecordedPrompts()) {
         using win::automation::PromptKind;
         if (prompt.request.kind == PromptKind::MessageBox ||

@@ -39,7 +39,7 @@ bool EndsMailPhase(const std::string& text) {
 }  // namespace
 
 int ExitStatus(const RunFacts& facts) {
-    bool failure = facts.fileNotOpened || facts.unreadPages > 0;
+    bool failure = facts.fileNotOpened;
     bool mailErrors = facts.mailPhaseCutShort;
     for (const std::string& text : facts.shownTexts) {
         failure = failure || ShowsFailure(text);

@@ -33,11 +33,10 @@ struct RunFacts {
     bool notDriven = false;               // the main dialog could not be run
     int savedFiles = 0;
     bool mailPhaseCutShort = false;  // the e-mail status window was left on screen
-    int unreadPages = 0;             // pages whose text the host left unread (each one shown)
 };
 
 // The first that applies: 2 a text with "Abort!!", "file error!" or "Can't open" was shown
-// (or a FILE did not open, or the host left a page's text unread); 4 the e-mail phase's closing
+// (or a FILE did not open); 4 the e-mail phase's closing
 // message counted errors, or the phase ended early (its window was left on screen, or the mail
 // program refused a message: "The message was not sent: ...", which ends the phase of an automation
 // run too); 1 nothing was saved where output was expected, or the dialog could not be run; 0

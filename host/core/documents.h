@@ -94,17 +94,12 @@ class Documents {
 
     int OpenCount() const;
 
-    // A page whose text the word finder left unread (shown to the user, and no words given).
-    void CountUnreadPage() { ++unreadPages_; }
-    int UnreadPages() const { return unreadPages_; }
-
     // The open document that was read from the file `path` names (by the file's identity, not
     // the path's text); NULL when there is none.
     const PDDocRec* ReadFrom(const std::string& path) const;
 
   private:
     std::deque<PDDocRec> docs_;
-    int unreadPages_ = 0;
 };
 
 // Raises the host error for a pd failure, with `call` before pd's text.

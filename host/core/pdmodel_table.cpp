@@ -154,14 +154,9 @@ void WordFinderEnumWords(PDWordFinder finder, ASInt32 pageNum, ASCallback wordPr
         }
         PDDocRec& record = LiveDoc(finder->doc, kCall);
         proc = H().callbacks().Resolve<PDWordProc>(wordProc, kCall);
+        // A page left unread (beyond the reader's budget or limits) is an error like any other:
+        // its words cannot stand in for what the page shows.
         auto read = record.document->words(pageNum);
-        if (!read && read.error().kind == pd::ErrorKind::PageUnread) {
-            // One page's text beyond the budget: the user is told, and the page gives no words,
-            // as a page without text does; the caller goes on with the next page.
-            H().documents().CountUnreadPage();
-            AlertNote(read.error().message);
-            return;
-        }
         if (!read) RaisePdError(kCall, read.error());
         words = std::move(read).value();
     });

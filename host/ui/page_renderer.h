@@ -1,18 +1,17 @@
-// Renders pages of PDF files into images with poppler's Splash rasteriser, for the viewer window.
-// Each file is loaded once, its form kept within the host's bounds, and kept until Forget; a page
-// is drawn within the host's page budget (qbhost/pd/page_budget.h), and one that goes beyond it
-// is not shown; a file or page that cannot be rendered gives a null image and says why.
+// Renders pages of PDF files into images for the viewer window, drawn by the PDF reader process
+// (qbhost/pd/page_reader.h). Each file is opened once in a reader and kept until Forget; a page
+// that the reader does not draw (beyond its budget, past a limit, a crash) is not shown; a file
+// or page that cannot be rendered gives a null image and says why.
 #pragma once
 
 #include <QImage>
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 
-#include "qbhost/pd/poppler_setup.h"
-
-class PDFDoc;
+namespace qbhost::pd {
+class PageReader;
+}
 
 namespace qbviewer {
 
@@ -32,19 +31,13 @@ class PageRenderer {
     void Forget(const std::string& path);
 
   private:
-    struct Loaded {
-        // Declared first: both outlive document.
-        std::unique_ptr<qbhost::pd::TableRebuilds> rebuilds;
-        std::shared_ptr<const std::string> bytes;  // what document reads, if not the file
-        std::unique_ptr<PDFDoc> document;
-    };
-    Loaded* Load(const std::string& path, std::shared_ptr<const std::string> bytes,
-                 std::string& error);
+    qbhost::pd::PageReader* Load(const std::string& path,
+                                 const std::shared_ptr<const std::string>& bytes,
+                                 std::string& error);
 
-    std::map<std::string, Loaded> documents_;
-    // Pages displayed before (their widget fields bounded), with what a page that is not drawn
-    // went beyond (empty for a page within the budget).
-    std::map<std::pair<std::string, int>, std::string> pages_;
+    std::map<std::string, std::unique_ptr<qbhost::pd::PageReader>> documents_;
+    // Pages the reader did not draw, with its reason: not asked again.
+    std::map<std::pair<std::string, int>, std::string> undrawn_;
 };
 
 }  // namespace qbviewer

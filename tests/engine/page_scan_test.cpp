@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -349,10 +350,10 @@ TEST_F(ScanTest, AFailedSaveEndsTheScanWithTheAlertsOfEveryFrame) {
     EXPECT_EQ(prompts[2].rfind("Abort!! Find Word Error message: ", 0), 0u);
 }
 
-// A page whose drawing goes beyond the reader's budget (10^5 words) is one page left unread: the
-// host says so, naming the file and the page, and the scan goes on with the next page, whose
-// find opens the range that the scan's end saves.
-TEST_F(ScanTest, APageBeyondTheReadersBudgetIsShownAndTheScanGoesOn) {
+// A page whose drawing goes beyond the reader's budget (10^5 words) is left unread, which ends
+// the scan as any error of the word finder does: the alert names the file, the page and why, and
+// no range after it (page 2's find) is saved.
+TEST_F(ScanTest, APageBeyondTheReadersBudgetEndsTheScan) {
     const std::string path = scratch_ / "wordy.pdf";
     qbfixtures::writeWordyPage(path, 100000);
     dlg.FINDSTRING = "Statement";
@@ -363,10 +364,13 @@ TEST_F(ScanTest, APageBeyondTheReadersBudgetIsShownAndTheScanGoesOn) {
     ResetRunStateForProcessFile();
     lAquireType = GetAquireType(dlg);
     ScanDocument(dlg);
-    EXPECT_EQ(PromptTexts(), std::vector<std::string>{path + ": the text of page 1 is not read: "
-                                                             "its content expands beyond 200000 glyphs"});
-    EXPECT_EQ(FirstWords(scratch_ / "of.pdf"), std::vector<std::string>{"Statement"});
-    EXPECT_EQ(g_nOutputFiles, 1);
+    EXPECT_EQ(PromptTexts(),
+              std::vector<std::string>{"Abort!! Find Word Error message: PDWordFinderEnumWords: " +
+                                       path +
+                                       ": the text of page 1 is not read: its content expands "
+                                       "beyond 200000 glyphs"});
+    EXPECT_FALSE(std::filesystem::exists(scratch_ / "of.pdf"));
+    EXPECT_EQ(g_nOutputFiles, 0);
 }
 
 // With the safeguard's limits lowered to 5 extractions and 10 pages, extraction 6 of a 12-page

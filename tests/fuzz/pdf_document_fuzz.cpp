@@ -1,6 +1,7 @@
 // Fuzz target: the host's PDF documents on any bytes as a file. Opens it as the viewer does,
 // reads the page count, the boxes and the words of every page, and walks the whole bookmark
-// tree with each entry's destination. Opening and reading may fail with an error; they must not
+// tree with each entry's destination. The PDF reader's requests are answered in this process
+// (by the reader process's own service), so that the fuzzer sees poppler's coverage. Opening and reading may fail with an error; they must not
 // crash, hang, make a memory error, or answer values that break their own contract.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "fuzz_support.h"
 #include "qbhost/pd/document.h"
+#include "reader_service.h"
 
 namespace {
 
@@ -69,6 +71,8 @@ class MemoryFile {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qbfuzz::PrepareProcess();
+    qbhost::pd::setReaderChannelSource(
+        [] { return std::make_unique<qbhost::pd::InProcessReader>(); });
     return 0;
 }
 

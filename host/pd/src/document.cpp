@@ -26,7 +26,7 @@
 #include "outline_writer.h"
 #include "page_tree_depth.h"
 #include "read_ahead.h"
-#include "text_reader.h"
+#include "qbhost/pd/page_reader.h"
 
 namespace qbhost::pd {
 namespace {
@@ -163,9 +163,9 @@ class Document::Impl {
 
     // The text engine's view of the document: the file itself until the structure changes,
     // then the document as it would be written.
-    Result<TextReader*> textReader() {
+    Result<PageReader*> textReader() {
         if (!text) {
-            Result<std::unique_ptr<TextReader>> reader = openTextReader();
+            Result<std::unique_ptr<PageReader>> reader = openPageReader();
             if (!reader) return reader.error();
             text = std::move(reader).value();
             if (readsRebuiltFile()) return textReader();
@@ -186,11 +186,11 @@ class Document::Impl {
     // (written once and kept for every reader of this document): a file that qpdf had to mend
     // reaches the text engine with qpdf's repairs, its objects renumbered from 1 and its page
     // tree as qpdf reads it, so the engine neither rebuilds its tables nor walks a broken tree.
-    Result<std::unique_ptr<TextReader>> openTextReader() {
-        if (!modified && !mended) return TextReader::openFile(fd, displayName(), textWork);
+    Result<std::unique_ptr<PageReader>> openPageReader() {
+        if (!modified && !mended) return PageReader::openFile(fd, displayName(), textWork);
         Result<std::shared_ptr<const std::string>> bytes = rewrite();
         if (!bytes) return bytes.error();
-        return TextReader::openBytes(*bytes, displayName(), textWork);
+        return PageReader::openBytes(**bytes, displayName(), textWork);
     }
 
     // The document as qpdf writes it, written once and kept until its structure changes; what
@@ -245,7 +245,7 @@ class Document::Impl {
     bool mended = false;
     std::shared_ptr<const std::string> textBytes;
     std::shared_ptr<TextWork> textWork = std::make_shared<TextWork>(0);
-    std::unique_ptr<TextReader> text;
+    std::unique_ptr<PageReader> text;
     std::shared_ptr<const OutlineItem> outline;
     std::shared_ptr<const OutlineNode> outlineNodes;
     // The pages' rotation and boxes as read, until the structure changes: the plug-in asks for
@@ -362,7 +362,7 @@ Result<std::vector<Word>> Document::words(int pageIndex) {
         if (pageIndex >= impl_->readAhead->pageCount()) return unreadable();
         return impl_->readAhead->take(pageIndex);
     }
-    Result<TextReader*> reader = impl_->textReader();
+    Result<PageReader*> reader = impl_->textReader();
     if (!reader) return reader.error();
     if (pageIndex >= (*reader)->pageCount()) return unreadable();
     Result<std::vector<Word>> words = (*reader)->words(pageIndex);

@@ -6,7 +6,7 @@
 
 namespace qbhost::pd {
 
-ReadAhead::ReadAhead(std::unique_ptr<TextReader> reader, int lastRead, int window)
+ReadAhead::ReadAhead(std::unique_ptr<PageReader> reader, int lastRead, int window)
     : reader_(std::move(reader)), pageCount_(reader_->pageCount()), window_(window) {
     moveWindow(lastRead + 1);
     worker_ = win::StartThread([this] { work(); });

@@ -1,12 +1,12 @@
 // Reads the words of the pages after the one last asked for on a worker thread, so that a scan
 // from front to back finds its next pages done. The worker takes over the document's text
-// reader (one poppler copy of the document, used by one thread at a time) and reads in bursts:
+// reader (the document open in a reader process, used by one thread at a time) and reads in bursts:
 // when fewer than a quarter of the window is left it fills the window again, so it wakes a few
 // times per window rather than once per page, and a page asked for out of order is read next.
 // The worker keeps one reader for the whole scan: a fresh poppler document would walk the page
 // tree again up to the page asked for, which on a long file costs more than it frees.
-// Used by Document::words() for documents read from their file; the reader has read one page on
-// the calling thread first (poppler sets up some shared state on first use).
+// Used by Document::words() for documents read from their file, after the reader has read one
+// page on the calling thread.
 // Not visible outside host/pd: results are the same as reading each page on the calling thread.
 #pragma once
 
@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "text_reader.h"
+#include "qbhost/pd/page_reader.h"
 
 namespace qbhost::pd {
 
@@ -25,7 +25,7 @@ class ReadAhead {
   public:
     // Starts the worker with reader on the pages after lastRead; pages are read at most
     // `window` pages beyond the one last asked for.
-    ReadAhead(std::unique_ptr<TextReader> reader, int lastRead, int window);
+    ReadAhead(std::unique_ptr<PageReader> reader, int lastRead, int window);
     ~ReadAhead();  // stops the worker after the page it is reading
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -43,7 +43,7 @@ class ReadAhead {
     int nextPage();              // with mutex_ held; -1 when there is nothing to read
     bool inWindow(int page) const { return page >= windowStart_ && page < windowEnd_; }
 
-    std::unique_ptr<TextReader> reader_;  // the worker's alone once it runs
+    std::unique_ptr<PageReader> reader_;  // the worker's alone once it runs
     const int pageCount_;
     const int window_;
     std::mutex mutex_;

@@ -257,7 +257,6 @@ TEST(ExitStatusTest, FirstRuleThatAppliesWins) {
         {{{}, false, true, false, 2, true}, kExitMailErrors},
         {{{"Abort!! Error message: x"}, false, true, false, 2, true}, kExitFailure},
         {{{"Done! - 2 PDF file(s) output"}, false, true, false, 2}, kExitOk},
-        {{{"Done! - 2 PDF file(s) output"}, false, true, false, 2, false, 1}, kExitFailure},
         {{{}, false, true, true, 2}, kExitNoOutput},
         {{{}, false, false, false, 0}, kExitOk},
     };

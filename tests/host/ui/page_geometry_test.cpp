@@ -83,7 +83,7 @@ TEST(PageRendererTest, FilesAndPagesThatCannotBeRenderedSayWhich) {
     PageRenderer renderer;
     std::string error;
     EXPECT_TRUE(renderer.Render("/no/such.pdf", 0, 1, error).isNull());
-    EXPECT_EQ(error, "cannot render '/no/such.pdf': poppler cannot read it");
+    EXPECT_EQ(error, "cannot render '/no/such.pdf': No such file or directory");
 
     qbtest::ScratchDir scratch;
     qbfixtures::FixtureDocument one;
@@ -155,7 +155,7 @@ TEST(PageRendererTest, APageThatExpandsBeyondTheBudgetIsNotDrawnWhereverItExpand
         for (int render = 0; render < 2; ++render) {
             std::string error;
             EXPECT_TRUE(renderer.Render(path, 0, 1, error).isNull());
-            EXPECT_EQ(error, "cannot render page 1 of '" + path + "': its content expands beyond " +
+            EXPECT_EQ(error, path + ": page 1 is not drawn: its content expands beyond " +
                                  std::to_string(qbhost::pd::kMaxPageOperators) +
                                  " operators, more than the viewer draws");
         }

@@ -1,7 +1,8 @@
 // A PDF document of the host: open from a file or create empty, pages and their boxes, the words
 // of a page with their positions, the bookmark tree, page copy from another document, and save.
 // Called by the host's PD tables (host/core, host/av) and by the tools; relies on qpdf for the
-// structure and on poppler's text engine (behind one adapter) for the words.
+// structure and on the PDF reader process (page_reader.h: poppler, bounded by the kernel) for the
+// words.
 //
 // Lifetimes: Documents are shared. A document that received pages from another keeps that source
 // alive (the copied pages' data is read from it when the copy is written) until it is destroyed.
@@ -87,7 +88,8 @@ class Document : public std::enable_shared_from_this<Document> {
 
     // The words of a page in reading order. A page index the document does not have gives no
     // words (an empty list, not an error). A page whose content cannot be read is an error;
-    // one whose drawing goes beyond the page budget is the error PageUnread.
+    // one whose drawing goes beyond the page budget, or on which the reader process passes a
+    // limit or crashes, is the error PageUnread (its message names the page and the reason).
     Result<std::vector<Word>> words(int pageIndex);
 
     // The bookmark tree, rooted at the document's outline dictionary (an empty root when the
@@ -109,7 +111,7 @@ class Document : public std::enable_shared_from_this<Document> {
     // time, so tests can bound what reading a document costs.
     long long textWork() const;
 
-    // What poppler is to read to draw the pages: null while it may read the file itself, else
+    // What the reader is to read to draw the pages: null while it may read the file itself, else
     // the bytes of qpdf's rewrite that the text engine reads too (for a file that qpdf mended,
     // whose body names object numbers beyond its size, or whose object table poppler had to
     // rebuild), so that drawing a page never rebuilds a table out of proportion to the file.

@@ -24,7 +24,7 @@
 #include <tuple>
 #include <utility>
 
-#include "qbhost/pd/poppler_setup.h"
+#include "poppler_setup.h"
 #include "qbhost/pd/reader_budgets.h"
 
 class PDFDoc;
@@ -53,6 +53,14 @@ class PageBudget {
           afterRebuild_(std::move(afterRebuild)) {}
 
     void countGlyph() { ++glyphs_; }
+    // One call poppler made on the device (a state saved, a colour set, a path filled, marked
+    // content begun): an operator, counted whether or not poppler asks the abort callback
+    // soon (a form resets the counter by which it asks). A rebuild of the object table is heard
+    // here too, at the device's entry, where poppler is between two lookups.
+    void countDeviceCall() {
+        ++operators_;
+        noticeRebuild();
+    }
     // The form object `id` drawn once: its setup with the fonts of its own resources.
     void countForm(Ref id);
     // A Type 3 glyph's procedure run once, with the resources of its font.
@@ -70,6 +78,7 @@ class PageBudget {
 
   private:
     void countSetup(Dict* resources);
+    void noticeRebuild();
 
     // A form's object number, generation, and where the table says it lies.
     using FormKey = std::tuple<int, int, int, Goffset>;
@@ -122,6 +131,65 @@ class BudgetedDevice : public Device {
                                 bool isolated, bool knockout, bool forSoftMask) override {
         budget_.countGroup();
         Device::beginTransparencyGroup(state, bbox, colorSpace, isolated, knockout, forSoftMask);
+    }
+
+    // The device calls of poppler's most frequent operators, each counted as one.
+    void saveState(GfxState* state) override {
+        budget_.countDeviceCall();
+        Device::saveState(state);
+    }
+    void restoreState(GfxState* state) override {
+        budget_.countDeviceCall();
+        Device::restoreState(state);
+    }
+    void updateFillColor(GfxState* state) override {
+        budget_.countDeviceCall();
+        Device::updateFillColor(state);
+    }
+    void updateStrokeColor(GfxState* state) override {
+        budget_.countDeviceCall();
+        Device::updateStrokeColor(state);
+    }
+    void updateLineWidth(GfxState* state) override {
+        budget_.countDeviceCall();
+        Device::updateLineWidth(state);
+    }
+    void updateCTM(GfxState* state, double m11, double m12, double m21, double m22, double m31,
+                   double m32) override {
+        budget_.countDeviceCall();
+        Device::updateCTM(state, m11, m12, m21, m22, m31, m32);
+    }
+    void stroke(GfxState* state) override {
+        budget_.countDeviceCall();
+        Device::stroke(state);
+    }
+    void fill(GfxState* state) override {
+        budget_.countDeviceCall();
+        Device::fill(state);
+    }
+    void eoFill(GfxState* state) override {
+        budget_.countDeviceCall();
+        Device::eoFill(state);
+    }
+    void clip(GfxState* state) override {
+        budget_.countDeviceCall();
+        Device::clip(state);
+    }
+    void eoClip(GfxState* state) override {
+        budget_.countDeviceCall();
+        Device::eoClip(state);
+    }
+    void beginMarkedContent(const char* name, Dict* properties) override {
+        budget_.countDeviceCall();
+        Device::beginMarkedContent(name, properties);
+    }
+    void endMarkedContent(GfxState* state) override {
+        budget_.countDeviceCall();
+        Device::endMarkedContent(state);
+    }
+    void beginStringOp(GfxState* state) override {
+        budget_.countDeviceCall();
+        Device::beginStringOp(state);
     }
 
   private:

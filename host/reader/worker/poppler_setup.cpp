@@ -1,4 +1,4 @@
-#include "qbhost/pd/poppler_setup.h"
+#include "poppler_setup.h"
 
 #include <GlobalParams.h>
 

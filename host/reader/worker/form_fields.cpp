@@ -1,4 +1,4 @@
-#include "qbhost/pd/form_fields.h"
+#include "form_fields.h"
 
 #include <Catalog.h>
 #include <Object.h>

@@ -1,6 +1,8 @@
-#include "text_reader.h"
+#include "poppler_document.h"
 
 #include <PDFDoc.h>
+#include <SplashOutputDev.h>
+#include <splash/SplashBitmap.h>
 #include <Page.h>
 #include <Stream.h>
 #include <TextOutputDev.h>
@@ -16,9 +18,9 @@
 #include <optional>
 #include <set>
 
-#include "qbhost/pd/form_fields.h"
-#include "qbhost/pd/page_budget.h"
-#include "qbhost/pd/poppler_setup.h"
+#include "form_fields.h"
+#include "page_budget.h"
+#include "poppler_setup.h"
 
 namespace qbhost::pd {
 namespace {
@@ -26,11 +28,11 @@ namespace {
 std::string openFailure(const std::string& displayName, int popplerCode) {
     switch (popplerCode) {
         case errOpenFile:
-            return displayName + ": cannot read the text: the file cannot be opened";
+            return displayName + ": the file cannot be opened";
         case errEncrypted:
-            return displayName + ": cannot read the text: the file needs a password";
+            return displayName + ": the file needs a password";
         default:
-            return displayName + ": cannot read the text: the file is damaged (error " +
+            return displayName + ": the file is damaged (error " +
                    std::to_string(popplerCode) + ")";
     }
 }
@@ -41,16 +43,16 @@ template <class Base>
 class CountedStream : public Base {
   public:
     template <class... Args>
-    explicit CountedStream(std::shared_ptr<TextWork> work, Args&&... args)
-        : Base(std::forward<Args>(args)...), work_(std::move(work)) {}
+    explicit CountedStream(long long& work, Args&&... args)
+        : Base(std::forward<Args>(args)...), work_(work) {}
 
     Stream* makeSubStream(Goffset start, bool limited, Goffset length, Object&& dict) override {
-        work_->fetch_add(1, std::memory_order_relaxed);
+        ++work_;
         return Base::makeSubStream(start, limited, length, std::move(dict));
     }
 
   private:
-    std::shared_ptr<TextWork> work_;
+    long long& work_;
 };
 
 // poppler's file stream asks the system for 256 bytes at a time, some thirty times for a
@@ -77,16 +79,15 @@ std::optional<std::string> smallFileBytes(int fd) {
 // The opened document, its object table counted as work; the error names displayName. Its
 // rebuilds of the object table count into rebuilds, which outlives it.
 Result<std::unique_ptr<PDFDoc>> openDocument(BaseStream* stream, const std::string& displayName,
-                                             TextWork& work, TableRebuilds& rebuilds) {
+                                             long long& work, TableRebuilds& rebuilds) {
     auto doc = std::make_unique<PDFDoc>(stream, std::nullopt, std::nullopt, nullptr,
                                         rebuilds.callback());  // takes the stream
     if (!doc->isOk()) {
-        work.fetch_add(doc->getXRef() ? doc->getXRef()->getNumObjects() : 0,
-                       std::memory_order_relaxed);
+        work += doc->getXRef() ? doc->getXRef()->getNumObjects() : 0;
         return Error{ErrorKind::Damaged, openFailure(displayName, doc->getErrorCode())};
     }
     boundFormFields(*doc, rebuilds);
-    work.fetch_add(doc->getXRef()->getNumObjects(), std::memory_order_relaxed);
+    work += doc->getXRef()->getNumObjects();
     return doc;
 }
 
@@ -176,39 +177,38 @@ std::string wordText(const TextWord& word) {
 
 }  // namespace
 
-class TextReader::Impl {
+class PopplerDocument::Impl {
   public:
-    Impl(std::unique_ptr<GooFile> file, std::shared_ptr<const std::string> bytes,
-         std::unique_ptr<TableRebuilds> rebuilds, std::unique_ptr<PDFDoc> doc,
-         std::string displayName, std::shared_ptr<TextWork> work)
-        : file_(std::move(file)),
-          bytes_(std::move(bytes)),
-          rebuilds_(std::move(rebuilds)),
-          rebuildsCounted_(rebuilds_->count()),
-          doc_(std::move(doc)),
-          displayName_(std::move(displayName)),
-          work_(std::move(work)) {}
+    Impl(std::unique_ptr<GooFile> file, std::string bytes, std::string displayName)
+        : file_(std::move(file)), bytes_(std::move(bytes)), displayName_(std::move(displayName)) {}
 
-    bool tableRebuilt() const { return rebuilds_->count() > 0; }
+    // Opens the document on what the constructor was given: the file, or its bytes.
+    Status open() {
+        BaseStream* stream =
+            file_ ? static_cast<BaseStream*>(new CountedStream<FileStream>(
+                        work_, file_.get(), 0, false, file_->size(), Object(objNull)))
+                  : new CountedStream<MemStream>(work_, bytes_.data(), 0,
+                                                 static_cast<Goffset>(bytes_.size()),
+                                                 Object(objNull));
+        Result<std::unique_ptr<PDFDoc>> doc = openDocument(stream, displayName_, work_, rebuilds_);
+        if (!doc) return doc.error();
+        doc_ = std::move(doc).value();
+        rebuildsCounted_ = rebuilds_.count();
+        return {};
+    }
+
+    bool tableRebuilt() const { return rebuilds_.count() > 0; }
+    long long work() const { return work_; }
     const std::string& displayName() const { return displayName_; }
-
     int pageCount() const { return doc_->getNumPages(); }
 
     Result<std::vector<Word>> words(int pageIndex) {
-        if (widgetsBounded_.insert(pageIndex).second)
-            boundWidgetFields(*doc_, pageIndex + 1, *rebuilds_);
-        Page* page = doc_->getPage(pageIndex + 1);
-        if (!page) {
-            return Error{ErrorKind::Damaged, displayName_ + ": page " +
-                                                 std::to_string(pageIndex + 1) + " cannot be read"};
-        }
+        Result<Page*> page = pageToDisplay(pageIndex);
+        if (!page) return page.error();
         // A device per page: its words are freed right after use, while they are still in the
         // cache, rather than when the next page starts.
-        // A rebuild of the object table while the page is drawn can change the form's fields
-        // and the page's widgets: they are measured again before poppler builds them.
-        PageBudget budget(*doc_->getXRef(), *rebuilds_,
-                          [&] { boundFormAgain(*doc_, pageIndex + 1, *rebuilds_); });
-        BudgetedDevice<TextOutputDev> output(budget, nullptr, false, 0, false, false);
+        PageBudget budget = budgetFor(pageIndex);
+        BudgetedDevice<TextDevice> output(budget, nullptr, false, 0, false, false);
         displayWithinBudget(*doc_, pageIndex + 1, output, 72, budget);
         countRebuiltTable();
         if (budget.spent()) {
@@ -217,7 +217,7 @@ class TextReader::Impl {
                              " is not read: its content expands beyond " + budget.overrun()};
         }
         const std::unique_ptr<TextWordList> list = output.makeWordList();
-        const DeviceToUser toUser(*page->getCropBox(), page->getRotate());
+        const DeviceToUser toUser(*(*page)->getCropBox(), (*page)->getRotate());
 
         std::vector<Word> words;
         words.reserve(list->getLength());
@@ -230,78 +230,124 @@ class TextReader::Impl {
         return words;
     }
 
+    Result<wire::PageImage> draw(int pageIndex, double scale) {
+        Result<Page*> page = pageToDisplay(pageIndex);
+        if (!page) return page.error();
+        SplashColor paper = {255, 255, 255};
+        PageBudget budget = budgetFor(pageIndex);
+        BudgetedDevice<SplashOutputDev> output(budget, splashModeRGB8, 4, false, paper);
+        output.setFontAntialias(true);
+        output.setVectorAntialias(true);
+        output.startDoc(doc_.get());
+        displayWithinBudget(*doc_, pageIndex + 1, output, 72.0 * scale, budget);
+        countRebuiltTable();
+        if (budget.spent()) {
+            return Error{ErrorKind::PageUnread,
+                         displayName_ + ": page " + std::to_string(pageIndex + 1) +
+                             " is not drawn: its content expands beyond " + budget.overrun() +
+                             ", more than the viewer draws"};
+        }
+        SplashBitmap* bitmap = output.getBitmap();
+        wire::PageImage image;
+        if (bitmap == nullptr || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0) {
+            return Error{ErrorKind::Damaged, displayName_ + ": drawing page " +
+                                                 std::to_string(pageIndex + 1) + " failed"};
+        }
+        image.width = bitmap->getWidth();
+        image.height = bitmap->getHeight();
+        const auto rowBytes = static_cast<std::size_t>(image.width) * 3;
+        image.rgb.reserve(rowBytes * static_cast<std::size_t>(image.height));
+        const auto* rows = reinterpret_cast<const char*>(bitmap->getDataPtr());
+        for (int y = 0; y < image.height; ++y)
+            image.rgb.append(rows + static_cast<std::ptrdiff_t>(y) * bitmap->getRowSize(), rowBytes);
+        return image;
+    }
+
   private:
+    // A text device that leaves shadings undrawn: they hold no text, and poppler's own
+    // subdivision of a shading costs in proportion to what the file declares.
+    class TextDevice : public TextOutputDev {
+      public:
+        using TextOutputDev::TextOutputDev;
+        bool useShadedFills(int) override { return true; }
+        bool functionShadedFill(GfxState*, GfxFunctionShading*) override { return true; }
+        bool axialShadedFill(GfxState*, GfxAxialShading*, double, double) override { return true; }
+        bool radialShadedFill(GfxState*, GfxRadialShading*, double, double) override {
+            return true;
+        }
+        bool gouraudTriangleShadedFill(GfxState*, GfxGouraudTriangleShading*) override {
+            return true;
+        }
+        bool patchMeshShadedFill(GfxState*, GfxPatchMeshShading*) override { return true; }
+    };
+
+    // The page, its widget fields measured before poppler first reads its annotations.
+    Result<Page*> pageToDisplay(int pageIndex) {
+        if (widgetsBounded_.insert(pageIndex).second)
+            boundWidgetFields(*doc_, pageIndex + 1, rebuilds_);
+        Page* page = pageIndex >= 0 && pageIndex < pageCount() ? doc_->getPage(pageIndex + 1)
+                                                                : nullptr;
+        if (!page) {
+            return Error{ErrorKind::Damaged, displayName_ + ": page " +
+                                                 std::to_string(pageIndex + 1) + " cannot be read"};
+        }
+        return page;
+    }
+
+    // A rebuild of the object table while the page is drawn can change the form's fields and
+    // the page's widgets: they are measured again before poppler builds them.
+    PageBudget budgetFor(int pageIndex) {
+        return PageBudget(*doc_->getXRef(), rebuilds_,
+                          [this, pageIndex] { boundFormAgain(*doc_, pageIndex + 1, rebuilds_); });
+    }
+
     // A table rebuilt since the last count: its entries are work done.
     void countRebuiltTable() {
-        if (rebuilds_->count() == rebuildsCounted_) return;
-        rebuildsCounted_ = rebuilds_->count();
-        work_->fetch_add(doc_->getXRef()->getNumObjects(), std::memory_order_relaxed);
+        if (rebuilds_.count() == rebuildsCounted_) return;
+        rebuildsCounted_ = rebuilds_.count();
+        work_ += doc_->getXRef()->getNumObjects();
     }
 
     // What doc_'s stream reads, a file or memory, and what hears its rebuilds; declared first so
     // they outlive doc_.
     std::unique_ptr<GooFile> file_;
-    std::shared_ptr<const std::string> bytes_;
-    std::unique_ptr<TableRebuilds> rebuilds_;
-    int rebuildsCounted_;
+    std::string bytes_;
+    TableRebuilds rebuilds_;
+    long long work_ = 0;
+    int rebuildsCounted_ = 0;
     std::unique_ptr<PDFDoc> doc_;
     std::string displayName_;
-    std::shared_ptr<TextWork> work_;
     std::set<int> widgetsBounded_;  // pages whose widget fields were measured
 };
 
-TextReader::TextReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-TextReader::~TextReader() = default;
+PopplerDocument::PopplerDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PopplerDocument::~PopplerDocument() = default;
 
-Result<std::unique_ptr<TextReader>> TextReader::openFile(int fd, const std::string& displayName,
-                                                         std::shared_ptr<TextWork> work) {
+Result<std::unique_ptr<PopplerDocument>> PopplerDocument::open(int fd,
+                                                               const std::string& displayName) {
     ensurePopplerReady();
+    std::unique_ptr<Impl> impl;
     if (std::optional<std::string> whole = smallFileBytes(fd)) {
-        return openBytes(std::make_shared<const std::string>(std::move(*whole)), displayName,
-                         std::move(work));
+        ::close(fd);
+        impl = std::make_unique<Impl>(nullptr, std::move(*whole), displayName);
+    } else {
+        std::unique_ptr<GooFile> file = GooFile::open(fd);  // takes fd
+        if (!file) {
+            ::close(fd);
+            return Error{ErrorKind::FileUnreadable, openFailure(displayName, errOpenFile)};
+        }
+        impl = std::make_unique<Impl>(std::move(file), std::string(), displayName);
     }
-    const int copy = dup(fd);
-    std::unique_ptr<GooFile> file = copy < 0 ? nullptr : GooFile::open(copy);
-    if (!file) {
-        if (copy >= 0) close(copy);
-        return Error{ErrorKind::FileUnreadable, openFailure(displayName, errOpenFile)};
-    }
-    auto* stream =
-        new CountedStream<FileStream>(work, file.get(), 0, false, file->size(), Object(objNull));
-    auto rebuilds = std::make_unique<TableRebuilds>();
-    Result<std::unique_ptr<PDFDoc>> doc = openDocument(stream, displayName, *work, *rebuilds);
-    if (!doc) return doc.error();
-    return std::unique_ptr<TextReader>(new TextReader(
-        std::make_unique<Impl>(std::move(file), nullptr, std::move(rebuilds),
-                               std::move(doc).value(), displayName, std::move(work))));
+    if (Status opened = impl->open(); !opened) return opened.error();
+    return std::unique_ptr<PopplerDocument>(new PopplerDocument(std::move(impl)));
 }
 
-Result<std::unique_ptr<TextReader>> TextReader::openBytes(std::shared_ptr<const std::string> bytes,
-                                                          const std::string& displayName,
-                                                          std::shared_ptr<TextWork> work) {
-    ensurePopplerReady();
-    auto* stream = new CountedStream<MemStream>(
-        work, bytes->data(), 0, static_cast<Goffset>(bytes->size()), Object(objNull));
-    auto rebuilds = std::make_unique<TableRebuilds>();
-    Result<std::unique_ptr<PDFDoc>> doc = openDocument(stream, displayName, *work, *rebuilds);
-    if (!doc) return doc.error();
-    return std::unique_ptr<TextReader>(new TextReader(
-        std::make_unique<Impl>(nullptr, std::move(bytes), std::move(rebuilds),
-                               std::move(doc).value(), displayName, std::move(work))));
-}
-
-int TextReader::pageCount() const { return impl_->pageCount(); }
-
-bool TextReader::tableRebuilt() const { return impl_->tableRebuilt(); }
-
-Result<std::vector<Word>> TextReader::words(int pageIndex) {
-    try {
-        return impl_->words(pageIndex);
-    } catch (const std::bad_alloc&) {
-        return Error{ErrorKind::OutOfMemory, impl_->displayName() +
-                                                 ": not enough memory to read the text of page " +
-                                                 std::to_string(pageIndex + 1)};
-    }
+int PopplerDocument::pageCount() const { return impl_->pageCount(); }
+bool PopplerDocument::tableRebuilt() const { return impl_->tableRebuilt(); }
+long long PopplerDocument::work() const { return impl_->work(); }
+Result<std::vector<Word>> PopplerDocument::words(int pageIndex) { return impl_->words(pageIndex); }
+Result<wire::PageImage> PopplerDocument::draw(int pageIndex, double scale) {
+    return impl_->draw(pageIndex, scale);
 }
 
 }  // namespace qbhost::pd

@@ -8,7 +8,7 @@
 // boundWidgetFields before it is first displayed: the text reader's and the viewer's renderer's.
 #pragma once
 
-#include "qbhost/pd/poppler_setup.h"
+#include "poppler_setup.h"
 #include "qbhost/pd/reader_budgets.h"
 
 class PDFDoc;

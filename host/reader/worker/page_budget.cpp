@@ -1,4 +1,4 @@
-#include "qbhost/pd/page_budget.h"
+#include "page_budget.h"
 
 #include <Dict.h>
 #include <PDFDoc.h>
@@ -49,13 +49,16 @@ std::string PageBudget::overrun() const {
                                     : std::to_string(kMaxPageOperators) + " operators";
 }
 
+void PageBudget::noticeRebuild() {
+    if (rebuilds_ == nullptr || rebuilds_->count() == rebuildsSeen_) return;
+    rebuildsSeen_ = rebuilds_->count();
+    if (afterRebuild_) afterRebuild_();
+}
+
 bool PageBudget::abortCheck(void* data) {
     auto& budget = *static_cast<PageBudget*>(data);
     budget.operators_ += kOperatorsPerAbortCheck;
-    if (budget.rebuilds_ != nullptr && budget.rebuilds_->count() != budget.rebuildsSeen_) {
-        budget.rebuildsSeen_ = budget.rebuilds_->count();
-        if (budget.afterRebuild_) budget.afterRebuild_();
-    }
+    budget.noticeRebuild();
     return budget.spent();
 }
 
