@@ -1,0 +1,137 @@
+// The PDF reader process as the host meets it: poppler never in the host's own process, and a
+// page on which the reader passes a limit or crashes left unread with the reason in words, while
+// the next request goes to a new reader. The limits are lowered for this program (5 s of CPU,
+// 512 MiB) so that each case ends soon; what each fixture costs lies far beyond them.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "fixture_pdf.h"
+#include "qbhost/pd/document.h"
+#include "qbhost/pd/page_reader.h"
+#include "qbhost/reader/reader_limits.h"
+#include "reader_limit_pdf.h"
+#include "scratch_dir.h"
+
+namespace {
+
+using namespace qbhost::pd;
+
+const bool kLowLimits = [] {
+    setenv("QB_READER_CPU_SECONDS", "5", 1);
+    setenv("QB_READER_MEMORY_MIB", "512", 1);
+    return true;
+}();
+
+std::string soundFile(const qbtest::ScratchDir& dir) {
+    qbfixtures::FixtureDocument fixture;
+    qbfixtures::Page page;
+    page.texts.push_back({"Statement of", 72, 720});
+    fixture.pages.push_back(page);
+    const std::string path = dir / "sound.pdf";
+    qbfixtures::writePdf(fixture, path);
+    return path;
+}
+
+std::string firstWord(Document& document) {
+    Result<std::vector<Word>> words = document.words(0);
+    if (!words) return "error: " + words.error().message;
+    return words->empty() ? "no words" : words->front().text;
+}
+
+struct LimitCase {
+    const char* name;
+    std::function<void(const std::string&)> write;
+    std::function<std::string()> reason;
+    bool needsAddressSpaceLimit = false;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+class ReaderLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(ReaderLimit, LeavesThePageUnreadWithItsReasonAndTheNextReaderReadsOn) {
+#ifdef __SANITIZE_ADDRESS__
+    if (GetParam().needsAddressSpaceLimit)
+        GTEST_SKIP() << "the sanitizer build's reader has no address-space limit";
+#endif
+    ASSERT_TRUE(kLowLimits);
+    qbtest::ScratchDir dir;
+    const std::string path = dir / "costly.pdf";
+    GetParam().write(path);
+    Result<std::shared_ptr<Document>> costly = Document::open(path);
+    ASSERT_TRUE(costly) << costly.error().message;
+    (*costly)->setReadAhead(false);
+
+    Result<std::vector<Word>> words = (*costly)->words(0);
+    ASSERT_FALSE(words) << "read " << words->size() << " words";
+    EXPECT_EQ(words.error().kind, ErrorKind::PageUnread);
+    EXPECT_EQ(words.error().message,
+              path + ": the text of page 1 is not read: " + GetParam().reason());
+
+    Result<std::shared_ptr<Document>> sound = Document::open(soundFile(dir));
+    ASSERT_TRUE(sound) << sound.error().message;
+    EXPECT_EQ(firstWord(**sound), "Statement");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ReaderLimit,
+    testing::Values(
+        LimitCase{"a_cmap_that_uses_itself", qbfixtures::writeUseCMapLoop,
+                  [] { return std::string(kReaderCrashReason); }},
+        LimitCase{"white_space_listed_4000_times",
+                  [](const std::string& p) {
+                      qbfixtures::writeWhiteSpaceListedManyTimes(p, 16, 4000);
+                  },
+                  [] { return cpuLimitReason(readerLimits()); }},
+        LimitCase{"a_cid_map_of_160_mib",
+                  [](const std::string& p) { qbfixtures::writeHugeCIDToGIDMap(p, 160); },
+                  [] { return memoryLimitReason(readerLimits()); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A document whose reader crashed is read again by a new reader at the next request: the same
+// page fails the same way, and a sound document opened meanwhile is read as ever.
+TEST(ReaderProcess, ADocumentIsReadAgainAfterItsReaderCrashed) {
+    qbtest::ScratchDir dir;
+    qbfixtures::writeUseCMapLoop(dir / "loop.pdf");
+    Result<std::shared_ptr<Document>> loop = Document::open(dir / "loop.pdf");
+    ASSERT_TRUE(loop) << loop.error().message;
+    (*loop)->setReadAhead(false);
+    const std::string crashed =
+        dir / "loop.pdf" + ": the text of page 1 is not read: " + kReaderCrashReason;
+    EXPECT_EQ(firstWord(**loop), "error: " + crashed);
+    Result<std::shared_ptr<Document>> sound = Document::open(soundFile(dir));
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(firstWord(**sound), "Statement");
+    EXPECT_EQ(firstWord(**loop), "error: " + crashed);
+}
+
+// The words and the drawing of a page come from the reader process: this process, which links
+// what the viewer links for them, never loads poppler.
+TEST(ReaderProcess, TheHostsOwnProcessLoadsNoPoppler) {
+    qbtest::ScratchDir dir;
+    const std::string path = soundFile(dir);
+    Result<std::shared_ptr<Document>> document = Document::open(path);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(firstWord(**document), "Statement");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    auto reader = PageReader::openFile(fd, path, std::make_shared<TextWork>(0));
+    ::close(fd);
+    ASSERT_TRUE(reader) << reader.error().message;
+    Result<wire::PageImage> image = (*reader)->draw(0, 1.0);
+    ASSERT_TRUE(image) << image.error().message;
+    EXPECT_EQ(image->width, 612);
+
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream mapped;
+    mapped << maps.rdbuf();
+    EXPECT_EQ(mapped.str().find("poppler"), std::string::npos);
+}
+
+}  // namespace
