@@ -5,7 +5,13 @@
 #include <sys/stat.h>
 
 #include <QJsonArray>
+#include <filesystem>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <string>
+
+#include "costly_pdf.h"
 
 #include "file_bytes.h"
 #include "fixture_pdf.h"
@@ -84,6 +90,54 @@ TEST(MailRun, AMessageTheMailProgramRefusesEndsThePhaseWithTheMailStatus) {
     EXPECT_EQ(status, 4) << output;
     EXPECT_NE(output.find("alert: The message was not sent: "), std::string::npos) << output;
     EXPECT_EQ(output.find("Emails sent ok"), std::string::npos) << output;
+}
+
+// Page 4 of a batch of three two-page statements is one the reader leaves unread (more words
+// than a page's budget), while statement 2's range is open: the scan ends there with the word
+// finder's error, so statement 2 gets no file and no mail (nor does statement 3, which the scan
+// never reaches); statement 1, saved before it, is mailed as ever, and the run fails.
+TEST(MailRun, AnUnreadPageEndsTheScanBeforeTheOpenRangeIsSavedOrMailed) {
+    qbtest::ScratchDir home;
+    const mailtest::SmtpServerOptions options;
+    const mailtest::SmtpTestServer server(home.path(), options);
+
+    qbfixtures::writePdf(qbfixtures::batch(6), home / "batch.pdf");
+    qbfixtures::writeWordyPage(home / "wordy.pdf", 100000);
+    {
+        QPDF batch, wordy, statements;
+        batch.processFile((home / "batch.pdf").c_str());
+        wordy.processFile((home / "wordy.pdf").c_str());
+        statements.emptyPDF();
+        const auto& pages = batch.getAllPages();
+        for (int page = 0; page < 6; ++page) {
+            statements.addPage(pages[page], false);
+            if (page == 2) statements.addPage(wordy.getAllPages()[0], false);
+        }
+        QPDFWriter writer(statements, (home / "statements.pdf").c_str());
+        writer.write();
+    }
+    qbtest::WriteFileBytes(
+        home / "mail.qbrk",
+        "FINDSTRING;STATEMENT \r\nPREFIXFILENAME;st_ \r\nOUTPUTDIR;" + home / "out" +
+            " \r\nREPORTOPTIONSCURRENT;1 \r\nEMAILENABLE;1 \r\nEMAILSMTP;127.0.0.1:" +
+            std::to_string(server.port()) +
+            " \r\nEMAILFROM;billing@example.com \r\nEMAILMATCHHORIZ;40 \r\n"
+            "EMAILMATCHHORIZTO;60 \r\nEMAILLOGFILE;" +
+            home / "emails_log.txt" + " \r\n");
+    const auto [status, output] = RunMailRun(home, "");
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("Abort!! Find Word Error message: PDWordFinderEnumWords: " +
+                          home / "statements.pdf" + ": the text of page 4 is not read"),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(std::filesystem::exists(home / "out/st_1.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(home / "out/st_2.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(home / "out/st_3.pdf"));
+    EXPECT_LE(server.ReceivedCount(), 1);
+    for (int n = 1; n <= server.ReceivedCount(); ++n) {
+        for (const auto& recipient : server.Message(n)["rcpt_tos"].toArray())
+            EXPECT_EQ(recipient.toString().toStdString(), "customer1@example.com");
+    }
 }
 
 }  // namespace
