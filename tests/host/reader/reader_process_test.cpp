@@ -1,6 +1,6 @@
 // The PDF reader process as the host meets it: poppler never in the host's own process, and a
-// page on which the reader passes a limit or crashes left unread with the reason in words, while
-// the next request goes to a new reader. The limits are lowered for this program (5 s of CPU,
+// page on which the reader passes its count or a limit, or crashes, left unread with the reason
+// in words, while the next request goes to a new reader. The limits are lowered for this program (5 s of CPU,
 // 512 MiB) so that each case ends soon; what each fixture costs lies far beyond them.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include "fixture_pdf.h"
 #include "qbhost/pd/document.h"
 #include "qbhost/pd/page_reader.h"
+#include "qbhost/pd/reader_budgets.h"
 #include "qbhost/reader/reader_limits.h"
 #include "reader_limit_pdf.h"
 #include "scratch_dir.h"
@@ -42,6 +43,11 @@ std::string firstWord(Document& document) {
     Result<std::vector<Word>> words = document.words(0);
     if (!words) return "error: " + words.error().message;
     return words->empty() ? "no words" : words->front().text;
+}
+
+// What the reader's own count refuses before any kernel limit.
+std::string overBudget() {
+    return "its content expands beyond " + std::to_string(kMaxPageOperators) + " operators";
 }
 
 struct LimitCase {
@@ -88,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& p) {
                       qbfixtures::writeWhiteSpaceListedManyTimes(p, 16, 4000);
                   },
+                  [] { return cpuLimitReason(readerLimits()); }},
+        LimitCase{"operators_after_2000_forms",
+                  [](const std::string& p) { qbfixtures::writeOperatorsAfterForms(p, 2000, 19970); },
+                  [] { return overBudget(); }},
+        LimitCase{"marked_content_900000_deep",
+                  [](const std::string& p) { qbfixtures::writeNestedMarkedContent(p, 900000); },
                   [] { return cpuLimitReason(readerLimits()); }},
         LimitCase{"a_cid_map_of_160_mib",
                   [](const std::string& p) { qbfixtures::writeHugeCIDToGIDMap(p, 160); },
