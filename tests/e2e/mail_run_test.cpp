@@ -113,7 +113,8 @@ TEST(MailRun, AnUnreadPageEndsTheScanBeforeTheOpenRangeIsSavedOrMailed) {
             statements.addPage(pages[page], false);
             if (page == 2) statements.addPage(wordy.getAllPages()[0], false);
         }
-        QPDFWriter writer(statements, (home / "statements.pdf").c_str());
+        const std::string path = home / "statements.pdf";  // the writer keeps the pointer
+        QPDFWriter writer(statements, path.c_str());
         writer.write();
     }
     qbtest::WriteFileBytes(

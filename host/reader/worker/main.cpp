@@ -1,6 +1,7 @@
 // qb_pdf_reader: the host's PDF reader process. qbviewer starts it with its end of a socket on
 // descriptor 3 and sends it requests (qbhost/reader/wire.h); it reads one document at a time
 // with poppler, under the limits of qbhost/reader/reader_limits.h. It is not run by hand.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,9 @@ int main() {
                    stderr);
         return 3;
     }
+    // A reader ended by a limit or a crash leaves no core file in the folder it was started in.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     qbhost::pd::ReaderLimits limits = qbhost::pd::readerLimits();
 #ifdef QB_READER_NO_MEMORY_LIMIT
     limits.memoryMiB = 0;  // the sanitizers reserve far more address space than any limit
