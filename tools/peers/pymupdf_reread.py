@@ -10,19 +10,25 @@ import sys
 import fitz
 
 
+def pdf_files(folder):
+    """The PDF files of folder, by name."""
+    return [os.path.join(folder, name) for name in sorted(os.listdir(folder))
+            if name.endswith(".pdf")]
+
+
+def file_words(path):
+    """The words of every page of the PDF file at path, in reading order."""
+    with fitz.open(path) as document:
+        return [word[4] for page in document for word in page.get_text("words")]
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
-    words = files = 0
-    for name in sorted(os.listdir(argv[1])):
-        if not name.endswith(".pdf"):
-            continue
-        with fitz.open(os.path.join(argv[1], name)) as document:
-            for page in document:
-                words += len(page.get_text("words"))
-        files += 1
-    print("%d words in %d files" % (words, files))
+    files = pdf_files(argv[1])
+    words = sum(len(file_words(path)) for path in files)
+    print("%d words in %d files" % (words, len(files)))
     return 0
 
 
