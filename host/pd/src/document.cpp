@@ -25,16 +25,14 @@
 #include "outline_reader.h"
 #include "outline_writer.h"
 #include "page_tree_depth.h"
-#include "read_ahead.h"
 #include "qbhost/pd/page_reader.h"
 
 namespace qbhost::pd {
 namespace {
 
 const char kNewDocumentName[] = "new document";
-// Pages read ahead of the one last asked for. The worker refills the window in bursts of three
-// quarters of it: the longer the burst, the longer poppler's working set stays in the worker's
-// caches (64 pages took some 2 % less CPU of a 4000-page split than 16, for about 1 MiB more).
+// Pages read ahead of the one last asked for (see page_reader.h); the requests go out in bursts
+// of three quarters of the window.
 constexpr int kReadAheadWindow = 64;
 // Object numbers up to this stay within reason whatever the file's size: the text engine keeps a
 // table entry (some 40 bytes) for every number up to the highest one named.
@@ -132,7 +130,7 @@ class Document::Impl {
     Impl(std::string path, int fd, std::shared_ptr<QPDF> pdf)
         : path(std::move(path)), fd(fd), pdf(std::move(pdf)) {}
     ~Impl() {
-        readAhead.reset();  // its worker may still be reading
+        text.reset();  // before the file it reads
         if (fd >= 0) ::close(fd);
     }
 
@@ -215,18 +213,15 @@ class Document::Impl {
         return textBytes;
     }
 
-    // After the calling thread has read lastRead with `text`: the worker takes the reader
-    // over and reads on from the next page.
-    void startReadAhead(int lastRead) {
-        if (readAhead || modified || !readAheadOn || fd < 0 || !text) return;
-        if (text->pageCount() < Document::kReadAheadMinPages) return;
-        readAhead = std::make_unique<ReadAhead>(std::move(text), lastRead, kReadAheadWindow);
+    // Once a page of the file itself is read: the reader reads the following pages ahead.
+    void startReadAhead() {
+        if (modified || !readAheadOn || fd < 0 || !text) return;
+        if (text->pageCount() >= Document::kReadAheadMinPages) text->setReadAhead(kReadAheadWindow);
     }
 
     void structureChanged() {
         modified = true;
         pageInfos.clear();
-        readAhead.reset();
         text.reset();
         textBytes.reset();
         outline.reset();
@@ -253,7 +248,6 @@ class Document::Impl {
     // page tree up for the inherited attributes.
     std::map<int, PageInfo> pageInfos;
     bool readAheadOn = Document::readAheadByDefault();
-    std::unique_ptr<ReadAhead> readAhead;  // holds the text reader while it runs
 };
 
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -355,19 +349,15 @@ Result<std::vector<Word>> Document::words(int pageIndex) {
                                              why};
     };
     if (impl_->fileChanged()) {
-        impl_->readAhead.reset();
+        impl_->text.reset();
         return unreadable(" (the file changed since it was opened)");
-    }
-    if (impl_->readAhead) {
-        if (pageIndex >= impl_->readAhead->pageCount()) return unreadable();
-        return impl_->readAhead->take(pageIndex);
     }
     Result<PageReader*> reader = impl_->textReader();
     if (!reader) return reader.error();
     if (pageIndex >= (*reader)->pageCount()) return unreadable();
     Result<std::vector<Word>> words = (*reader)->words(pageIndex);
     impl_->readsRebuiltFile();
-    impl_->startReadAhead(pageIndex);
+    impl_->startReadAhead();
     return words;
 }
 
@@ -379,8 +369,8 @@ Result<std::shared_ptr<const std::string>> Document::bytesToDraw() {
 }
 
 void Document::setReadAhead(bool on) {
-    impl_->readAhead.reset();  // with the text reader it held: read afresh when asked
     impl_->readAheadOn = on;
+    if (impl_->text && !on) impl_->text->setReadAhead(0);
 }
 
 bool Document::readAheadByDefault() {

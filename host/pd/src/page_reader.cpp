@@ -21,10 +21,11 @@ PageReader::PageReader(int fd, std::string displayName, std::shared_ptr<TextWork
     : fd_(fd), displayName_(std::move(displayName)), work_(std::move(work)) {}
 
 PageReader::~PageReader() {
-    if (channel_ && !channel_->broken()) {
+    if (channel_ && !channel_->broken() && asked_.empty()) {
         wire::Writer close;
         close.put(wire::Request::Close);
-        if (channel_->exchange(close.frame(), -1)) releaseReaderChannel(std::move(channel_));
+        if (channel_->send(close.frame(), -1) && channel_->receive())
+            releaseReaderChannel(std::move(channel_));
     }
     ::close(fd_);
 }
@@ -68,21 +69,20 @@ Result<std::unique_ptr<PageReader>> PageReader::open(int fd, const std::string& 
 }
 
 Status PageReader::openInReader() {
+    asked_.clear();
     Result<std::unique_ptr<ReaderChannel>> channel = acquireReaderChannel();
-    if (!channel) {
-        return Error{channel.error().kind,
-                     displayName_ + ": " + channel.error().message};
-    }
+    if (!channel) return Error{channel.error().kind, displayName_ + ": " + channel.error().message};
     channel_ = std::move(channel).value();
     workCounted_ = 0;
     wire::Writer request;
     request.put(wire::Request::Open).put(displayName_);
-    Result<std::string> reply = channel_->exchange(request.frame(), fd_);
-    if (!reply) {
+    Status sent = channel_->send(request.frame(), fd_);
+    Result<std::string> answer = sent ? channel_->receive() : Result<std::string>(sent.error());
+    if (!answer) {
         return Error{ErrorKind::Damaged,
-                     displayName_ + ": the PDF reader cannot open it: " + reply.error().message};
+                     displayName_ + ": the PDF reader cannot open it: " + answer.error().message};
     }
-    wire::Reader fields(*reply);
+    wire::Reader fields(*answer);
     if (Status head = readHead(fields); !head) return head;
     pageCount_ = fields.get<std::int32_t>();
     return {};
@@ -100,28 +100,59 @@ Status PageReader::readHead(wire::Reader& reply) {
     return {};
 }
 
-Result<std::string> PageReader::ask(const std::string& frame, const std::string& unread) {
-    if (!channel_ || channel_->broken()) {
-        if (Status reopened = openInReader(); !reopened) return reopened.error();
+Status PageReader::readyReader() {
+    if (!channel_ || channel_->broken()) return openInReader();
+    // Answers asked ahead that are not wanted now; a reader that ends on one is replaced.
+    while (!asked_.empty()) {
+        asked_.pop_front();
+        if (!channel_->receive()) return openInReader();
     }
-    Result<std::string> reply = channel_->exchange(frame, -1);
-    if (!reply) {
+    return {};
+}
+
+Result<std::string> PageReader::reply(const std::string& unread) {
+    Result<std::string> answer = channel_->receive();
+    if (!answer) {
+        asked_.clear();
         return Error{ErrorKind::PageUnread,
-                     displayName_ + ": " + unread + ": " + reply.error().message};
+                     displayName_ + ": " + unread + ": " + answer.error().message};
     }
-    return reply;
+    return answer;
+}
+
+void PageReader::setReadAhead(int window) { window_ = std::max(window, 0); }
+
+void PageReader::askAhead(int asked, int last) {
+    if (static_cast<int>(asked_.size()) > window_ / 4) return;
+    const int from = asked_.empty() ? asked + 1 : asked_.back() + 1;
+    for (int page = from; page <= last; ++page) {
+        wire::Writer request;
+        request.put(wire::Request::Words).put(static_cast<std::int32_t>(page));
+        if (!channel_->send(request.frame(), -1)) return;  // the next reply says why
+        asked_.push_back(page);
+    }
 }
 
 Result<std::vector<Word>> PageReader::words(int pageIndex) {
-    wire::Writer request;
-    request.put(wire::Request::Words).put(static_cast<std::int32_t>(pageIndex));
-    Result<std::string> reply =
-        ask(request.frame(), "the text of " + pageText(pageIndex) + " is not read");
-    if (!reply) return reply.error();
-    wire::Reader fields(*reply);
+    const std::string unread = "the text of " + pageText(pageIndex) + " is not read";
+    if (asked_.empty() || asked_.front() != pageIndex) {
+        if (Status ready = readyReader(); !ready) return ready.error();
+        wire::Writer request;
+        request.put(wire::Request::Words).put(static_cast<std::int32_t>(pageIndex));
+        if (Status sent = channel_->send(request.frame(), -1); !sent) {
+            return Error{ErrorKind::PageUnread,
+                         displayName_ + ": " + unread + ": " + sent.error().message};
+        }
+        asked_.push_back(pageIndex);
+    }
+    if (window_ > 0) askAhead(pageIndex, std::min(pageIndex + window_, pageCount_ - 1));
+    Result<std::string> answer = reply(unread);
+    if (!answer) return answer.error();
+    asked_.pop_front();
+    wire::Reader fields(*answer);
     if (Status head = readHead(fields); !head) return head.error();
     const auto count = fields.get<std::uint32_t>();
-    std::vector<Word> words(std::min<std::size_t>(count, reply->size()));
+    std::vector<Word> words(std::min<std::size_t>(count, answer->size()));
     for (Word& word : words) word = fields.word();
     if (!fields.ok() || words.size() != count) {
         return Error{ErrorKind::Damaged,
@@ -132,11 +163,15 @@ Result<std::vector<Word>> PageReader::words(int pageIndex) {
 }
 
 Result<wire::PageImage> PageReader::draw(int pageIndex, double scale) {
+    const std::string undrawn = pageText(pageIndex) + " is not drawn";
+    if (Status ready = readyReader(); !ready) return ready.error();
     wire::Writer request;
     request.put(wire::Request::Render).put(static_cast<std::int32_t>(pageIndex)).put(scale);
-    Result<std::string> reply = ask(request.frame(), pageText(pageIndex) + " is not drawn");
-    if (!reply) return reply.error();
-    wire::Reader fields(*reply);
+    if (Status sent = channel_->send(request.frame(), -1); !sent)
+        return Error{ErrorKind::PageUnread, displayName_ + ": " + undrawn + ": " + sent.error().message};
+    Result<std::string> answer = reply(undrawn);
+    if (!answer) return answer.error();
+    wire::Reader fields(*answer);
     if (Status head = readHead(fields); !head) return head.error();
     wire::PageImage image;
     image.width = fields.get<std::int32_t>();

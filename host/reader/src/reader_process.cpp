@@ -51,8 +51,9 @@ class ReaderProcess final : public ReaderChannel {
   public:
     ReaderProcess(pid_t pid, int socket) : pid_(pid), socket_(socket) {}
     ~ReaderProcess() override {
-        ::close(socket_);  // the reader ends when it reads the end of its requests
+        ::close(socket_);  // an idle reader ends when it reads the end of its requests
         if (pid_ > 0) {
+            if (unanswered_ > 0) kill(pid_, SIGKILL);  // its answers are wanted no more
             int status = 0;
             while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
             }
@@ -95,14 +96,24 @@ class ReaderProcess final : public ReaderChannel {
         return std::unique_ptr<ReaderChannel>(new ReaderProcess(pid, ends[0]));
     }
 
-    Result<std::string> exchange(const std::string& frame, int passFd) override {
-        if (broken_) return Error{ErrorKind::PageUnread, reason_};
-        std::string reply;
-        if (wire::sendFrame(socket_, frame, passFd) && wire::receiveFrame(socket_, reply))
-            return reply;
-        return ended();
+    Status send(const std::string& frame, int passFd) override {
+        if (broken()) return Error{ErrorKind::PageUnread, reason()};
+        if (!wire::sendFrame(socket_, frame, passFd)) {
+            // The reader is gone; the replies it sent before it ended can still be received.
+            writable_ = false;
+            return Error{ErrorKind::PageUnread, kReaderCrashReason};
+        }
+        ++unanswered_;
+        return {};
     }
-    bool broken() const override { return broken_; }
+    Result<std::string> receive() override {
+        if (ended_) return Error{ErrorKind::PageUnread, reason_};
+        std::string reply;
+        if (!wire::receiveFrame(socket_, reply)) return ended();
+        --unanswered_;
+        return reply;
+    }
+    bool broken() const override { return ended_ || !writable_; }
 
   private:
     static Error failure(const std::string& what, int error) {
@@ -113,7 +124,7 @@ class ReaderProcess final : public ReaderChannel {
     // The reader is gone, or its reply cannot be read: it is ended (a reader that already
     // ended keeps the status it ended with) and that status tells why.
     Error ended() {
-        broken_ = true;
+        ended_ = true;
         kill(pid_, SIGKILL);
         int status = 0;
         pid_t done = 0;
@@ -123,10 +134,13 @@ class ReaderProcess final : public ReaderChannel {
         pid_ = -1;
         return Error{ErrorKind::PageUnread, reason_};
     }
+    std::string reason() const { return ended_ ? reason_ : kReaderCrashReason; }
 
     pid_t pid_;
     int socket_;
-    bool broken_ = false;
+    int unanswered_ = 0;  // requests sent whose replies were not received
+    bool writable_ = true;
+    bool ended_ = false;
     std::string reason_;
 };
 

@@ -136,11 +136,19 @@ int serveReader(int socket, const ReaderLimits& limits) {
     return 0;
 }
 
-Result<std::string> InProcessReader::exchange(const std::string& frame, int passFd) {
+Status InProcessReader::send(const std::string& frame, int passFd) {
     const int fd = passFd < 0 ? -1 : fcntl(passFd, F_DUPFD_CLOEXEC, 0);
     const std::string& reply =
         service_.answer(std::string_view(frame).substr(sizeof(std::uint32_t)), fd);
-    return reply.substr(sizeof(std::uint32_t));
+    replies_.push_back(reply.substr(sizeof(std::uint32_t)));
+    return {};
+}
+
+Result<std::string> InProcessReader::receive() {
+    if (replies_.empty()) return Error{ErrorKind::InvalidArgument, "no request was sent"};
+    std::string reply = std::move(replies_.front());
+    replies_.pop_front();
+    return reply;
 }
 
 }  // namespace qbhost::pd

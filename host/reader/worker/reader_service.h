@@ -4,6 +4,7 @@
 // requests in the calling process, for the fuzz targets (qbhost/reader/reader_channel.h).
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,11 +40,13 @@ int serveReader(int socket, const ReaderLimits& limits);
 // A channel whose requests the calling process answers itself.
 class InProcessReader final : public ReaderChannel {
   public:
-    Result<std::string> exchange(const std::string& frame, int passFd) override;
+    Status send(const std::string& frame, int passFd) override;
+    Result<std::string> receive() override;
     bool broken() const override { return false; }
 
   private:
     ReaderService service_;
+    std::deque<std::string> replies_;  // answered, not yet received
 };
 
 }  // namespace qbhost::pd

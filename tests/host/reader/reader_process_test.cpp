@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <functional>
 #include <sstream>
 
@@ -50,10 +52,17 @@ std::string overBudget() {
     return "its content expands beyond " + std::to_string(kMaxPageOperators) + " operators";
 }
 
+// The CMap loop recurses until the reader's stack or its address space runs out, whichever comes
+// first (a sanitizer build's larger frames, the memory the document holds already).
+bool endedByCMapLoop(const std::string& message) {
+    return message.ends_with(kReaderCrashReason) ||
+           message.ends_with(memoryLimitReason(readerLimits()));
+}
+
 struct LimitCase {
     const char* name;
     std::function<void(const std::string&)> write;
-    std::function<std::string()> reason;
+    std::function<std::string()> reason;  // empty: the CMap loop's (see endedByCMapLoop)
     bool needsAddressSpaceLimit = false;
 };
 
@@ -77,8 +86,13 @@ TEST_P(ReaderLimit, LeavesThePageUnreadWithItsReasonAndTheNextReaderReadsOn) {
     Result<std::vector<Word>> words = (*costly)->words(0);
     ASSERT_FALSE(words) << "read " << words->size() << " words";
     EXPECT_EQ(words.error().kind, ErrorKind::PageUnread);
-    EXPECT_EQ(words.error().message,
-              path + ": the text of page 1 is not read: " + GetParam().reason());
+    const std::string unread = path + ": the text of page 1 is not read: ";
+    if (GetParam().reason) {
+        EXPECT_EQ(words.error().message, unread + GetParam().reason());
+    } else {
+        EXPECT_EQ(words.error().message.rfind(unread, 0), 0u) << words.error().message;
+        EXPECT_TRUE(endedByCMapLoop(words.error().message)) << words.error().message;
+    }
 
     Result<std::shared_ptr<Document>> sound = Document::open(soundFile(dir));
     ASSERT_TRUE(sound) << sound.error().message;
@@ -88,8 +102,7 @@ TEST_P(ReaderLimit, LeavesThePageUnreadWithItsReasonAndTheNextReaderReadsOn) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ReaderLimit,
     testing::Values(
-        LimitCase{"a_cmap_that_uses_itself", qbfixtures::writeUseCMapLoop,
-                  [] { return std::string(kReaderCrashReason); }},
+        LimitCase{"a_cmap_that_uses_itself", qbfixtures::writeUseCMapLoop, nullptr},
         LimitCase{"white_space_listed_4000_times",
                   [](const std::string& p) {
                       qbfixtures::writeWhiteSpaceListedManyTimes(p, 16, 4000);
@@ -114,13 +127,50 @@ TEST(ReaderProcess, ADocumentIsReadAgainAfterItsReaderCrashed) {
     Result<std::shared_ptr<Document>> loop = Document::open(dir / "loop.pdf");
     ASSERT_TRUE(loop) << loop.error().message;
     (*loop)->setReadAhead(false);
-    const std::string crashed =
-        dir / "loop.pdf" + ": the text of page 1 is not read: " + kReaderCrashReason;
-    EXPECT_EQ(firstWord(**loop), "error: " + crashed);
+    const std::string first = firstWord(**loop);
+    EXPECT_TRUE(endedByCMapLoop(first)) << first;
     Result<std::shared_ptr<Document>> sound = Document::open(soundFile(dir));
     ASSERT_TRUE(sound);
     EXPECT_EQ(firstWord(**sound), "Statement");
-    EXPECT_EQ(firstWord(**loop), "error: " + crashed);
+    EXPECT_EQ(firstWord(**loop), first);
+}
+
+// Pages read ahead: a reader that crashes on page 5 of 10 while the scan is at page 1 is
+// reported for page 5, not for the page the scan was at; the pages before it are read, and
+// those after it by a new reader.
+TEST(ReaderProcess, AReaderThatCrashesWhileReadingAheadIsReportedForItsOwnPage) {
+    qbtest::ScratchDir dir;
+    qbfixtures::writeUseCMapLoop(dir / "loop.pdf");
+    qbfixtures::writePdf(qbfixtures::batch(9), dir / "batch.pdf");
+    const std::string path = dir / "ten.pdf";
+    {
+        QPDF batch, loop, ten;
+        batch.processFile((dir / "batch.pdf").c_str());
+        loop.processFile((dir / "loop.pdf").c_str());
+        ten.emptyPDF();
+        for (int page = 0; page < 9; ++page) {
+            if (page == 4) ten.addPage(loop.getAllPages()[0], false);
+            ten.addPage(batch.getAllPages()[page], false);
+        }
+        QPDFWriter writer(ten, path.c_str());
+        writer.write();
+    }
+    Result<std::shared_ptr<Document>> document = Document::open(path);
+    ASSERT_TRUE(document) << document.error().message;
+    (*document)->setReadAhead(true);
+    for (int page = 0; page < 10; ++page) {
+        Result<std::vector<Word>> words = (*document)->words(page);
+        if (page == 4) {
+            ASSERT_FALSE(words);
+            EXPECT_EQ(words.error().message.rfind(path + ": the text of page 5 is not read: ", 0),
+                      0u)
+                << words.error().message;
+            EXPECT_TRUE(endedByCMapLoop(words.error().message)) << words.error().message;
+        } else {
+            ASSERT_TRUE(words) << words.error().message;
+            EXPECT_FALSE(words->empty()) << "page " << page + 1;
+        }
+    }
 }
 
 // The words and the drawing of a page come from the reader process: this process, which links

@@ -7,7 +7,7 @@
 // Lifetimes: Documents are shared. A document that received pages from another keeps that source
 // alive (the copied pages' data is read from it when the copy is written) until it is destroyed.
 // Threads: one Document is used from one thread at a time. While a document read from its file
-// is scanned, a worker thread of its own reads the words of the following pages ahead; that is
+// is scanned, the reader process reads the words of the following pages ahead; that is
 // invisible to the caller (see setReadAhead).
 #pragma once
 
@@ -117,10 +117,10 @@ class Document : public std::enable_shared_from_this<Document> {
     // rebuild), so that drawing a page never rebuilds a table out of proportion to the file.
     Result<std::shared_ptr<const std::string>> bytesToDraw();
 
-    // Whether a worker thread reads the words of the pages after the one last asked for
-    // (documents read from their file, of kReadAheadMinPages pages or more); off reads every
-    // page on the calling thread. Starts at readAheadByDefault(): on where there is more than
-    // one core. One worker keeps well ahead of a scan, so more would cost without gaining.
+    // Whether the reader process reads the words of the pages after the one last asked for
+    // while the caller works (documents read from their file, of kReadAheadMinPages pages or
+    // more); off asks for every page when it is wanted. Starts at readAheadByDefault(): on where
+    // there is more than one core. One reader keeps well ahead of a scan.
     void setReadAhead(bool on);
     static bool readAheadByDefault();
     static constexpr int kReadAheadMinPages = 8;

@@ -3,11 +3,20 @@
 // which the reader passes a limit or crashes is the error PageUnread, its message naming the
 // file, the page and the reason; the next request goes to a new reader process, which opens the
 // document again.
-// Used by Document::words() (and its read-ahead worker) and by the viewer's page renderer. One
-// PageReader is used from one thread at a time; separate readers from separate threads.
+//
+// Reading ahead: with a window set, the reader is asked for the words of the pages after the
+// one asked for before they are wanted, so that it reads them while the caller works on this
+// one and a scan from front to back finds its next pages read. The requests go out in bursts
+// (when fewer than a quarter of the window is asked, the window is filled again); a page asked
+// for out of order drops the answers on their way. The reader keeps the document open for the
+// whole scan: a fresh one would walk the page tree again up to the page asked for.
+//
+// Used by Document::words() and by the viewer's page renderer. One PageReader is used from one
+// thread at a time; separate readers from separate threads.
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +50,8 @@ class PageReader {
     int pageCount() const { return pageCount_; }
     // Whether poppler rebuilt the document's object table (while opening or reading it).
     bool tableRebuilt() const { return tableRebuilt_; }
+    // How many pages after the one last asked for are read ahead (0: none, the default).
+    void setReadAhead(int window);
     // The words of page pageIndex (0-based, below pageCount()) in reading order, positioned in
     // the page's default user space.
     Result<std::vector<Word>> words(int pageIndex);
@@ -53,15 +64,21 @@ class PageReader {
                                                     std::shared_ptr<TextWork> work);
     // Opens the document in a reader (a new one after the last one ended).
     Status openInReader();
-    // The reply to a request; a reader that ends on it is PageUnread, its message the file,
-    // unread ("the text of page 3 is not read") and the reason.
-    Result<std::string> ask(const std::string& frame, const std::string& unread);
+    // A reader with the document open and no answer on its way (those on their way dropped).
+    Status readyReader();
+    // Asks for the words of pages up to last that are not asked yet, when a burst is due.
+    void askAhead(int asked, int last);
+    // The next reply, its head read; a reader that ends before it is PageUnread, its message the
+    // file, unread ("the text of page 3 is not read") and the reason.
+    Result<std::string> reply(const std::string& unread);
     Status readHead(wire::Reader& reply);
 
     int fd_;  // the document's file, or the memory file that holds its bytes
     std::string displayName_;
     std::shared_ptr<TextWork> work_;
     std::unique_ptr<ReaderChannel> channel_;
+    std::deque<int> asked_;      // pages whose words are asked for and not yet received, in order
+    int window_ = 0;
     long long workCounted_ = 0;  // of the reader in use
     int pageCount_ = 0;
     bool tableRebuilt_ = false;

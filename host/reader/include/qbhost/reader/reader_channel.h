@@ -4,6 +4,7 @@
 // abort, a page that takes too long or too much memory) ends that process and never the host;
 // the kernel bounds it (reader_limits.h). Used by host/pd's RemoteReader, one channel per open
 // document; a channel is used from one thread at a time, separate channels from separate threads.
+// A reader whose channel is dropped with requests still unanswered is ended at once.
 #pragma once
 
 #include <functional>
@@ -17,11 +18,14 @@ namespace qbhost::pd {
 class ReaderChannel {
   public:
     virtual ~ReaderChannel() = default;
-    // Sends one request frame, with the descriptor passFd beside it when it is not -1, and
-    // answers the body of its reply. An error means the reader is gone (ended by a limit,
-    // crashed, or never started): its kind is PageUnread and its message the reason in words
-    // ("it takes more than 20 s of CPU"); the channel is broken from then on.
-    virtual Result<std::string> exchange(const std::string& frame, int passFd) = 0;
+    // Sends one request frame, with the descriptor passFd beside it when it is not -1. Requests
+    // may be sent ahead of their replies; the reader answers them one after the other.
+    virtual Status send(const std::string& frame, int passFd) = 0;
+    // The body of the reply to the oldest request not yet answered here.
+    // An error of either means the reader is gone (ended by a limit, crashed, or never started)
+    // while it worked on that oldest request: its kind is PageUnread and its message the reason
+    // in words ("it takes more than 20 s of CPU"); the channel is broken from then on.
+    virtual Result<std::string> receive() = 0;
     virtual bool broken() const = 0;
 };
 
