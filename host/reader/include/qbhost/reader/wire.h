@@ -36,8 +36,7 @@ class Writer {
   public:
     Writer() { bytes_.resize(sizeof(std::uint32_t)); }
 
-    template <class T>
-        requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+    template <class T, class = std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>>>
     Writer& put(T value) {
         bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
         return *this;
@@ -59,8 +58,7 @@ class Reader {
   public:
     explicit Reader(std::string_view body) : rest_(body) {}
 
-    template <class T>
-        requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+    template <class T, class = std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>>>
     T get() {
         T value{};
         if (rest_.size() < sizeof value) {
