@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialogs/main_dlg.h"
+#include "engine/found_texts.h"
 #include "engine/modes.h"
 #include "engine/region_text.h"
 #include "engine/run_state.h"
@@ -63,16 +64,6 @@ struct FormedPath {
 };
 FormedPath g_lastFormed;
 std::unordered_map<std::string, std::string> g_wholePathOfSaved;
-
-// The name text last put into g_szBuf, when the buffer cut it.
-std::string g_wholeNameText;
-
-// The text whole: g_szBuf's whole name text when `text` is what the buffer kept of it.
-std::string_view WholeTextOf(const char* text) {
-    if (!text) return {};
-    if (!g_wholeNameText.empty() && FitUtf8(g_wholeNameText, sizeof g_szBuf - 1) == text) return g_wholeNameText;
-    return text;
-}
 
 bool IsDotName(std::string_view text) { return text == "." || text == ".."; }
 
@@ -314,21 +305,13 @@ void RecordSavedOutput(const std::string& path) {
     g_wholePathOfSaved[path] = path == g_lastFormed.path ? g_lastFormed.wholePath : path;
 }
 
-void ForgetSavedOutputs() {
-    g_wholePathOfSaved.clear();
-    g_wholeNameText.clear();
-}
-
-void SetNameText(std::string_view text) {
-    CopyToBuffer(g_szBuf, text);
-    g_wholeNameText = text.size() < sizeof g_szBuf ? std::string_view() : text;
-}
+void ForgetSavedOutputs() { g_wholePathOfSaved.clear(); }
 
 char* CMainDlg::AquireFilename(const char* text) {
     CopyToBuffer(g_szPrefix, PREFIXFILENAME.str());
     CopyToBuffer(g_szPostfix, POSTFIXFILENAME.str());
-    const std::string wholeNameText = FilterNameText(WholeTextOf(text));
-    CopyToBuffer(szOutFilenameLine, FilterNameText(szOutFilenameLine));
+    const std::string wholeNameText = FilterNameText(FoundText(text));
+    KeepFoundText(szOutFilenameLine, FilterNameText(FoundText(szOutFilenameLine)));
     g_bNameTaken = 0;
     g_tokenFolder.clear();
     g_lastFormed = {};
@@ -347,9 +330,9 @@ char* CMainDlg::AquireFilename(const char* text) {
     const std::string typedPostfix =
         UseSeparatorAfterFolderToken(USESOURCEFILENAMEPOST ? title : POSTFIXFILENAME.str());
 
-    std::string line = szOutFilenameLine;
+    std::string line(FoundText(szOutFilenameLine));
     CutText(line, TAKENCHARSFORFILENAME, UNTILWORDISFILENAME);
-    CopyToBuffer(szOutFilenameLine, line);
+    KeepFoundText(szOutFilenameLine, line);
     std::string numbered;  // the middle part of the modes that number the range
     switch (mode) {
         case e_name_page_start: numbered = Format("%ld", lStartPage + 1L); break;
@@ -363,7 +346,7 @@ char* CMainDlg::AquireFilename(const char* text) {
     const long first = std::clamp<long>(lStartPage + static_cast<long>(g_nRunOffsetFirst) + 1, INT_MIN, INT_MAX);
     PositionTokens positions(*this, static_cast<int>(first), lEndPage + 1);
     bool folderToken = false;
-    auto form = [&](std::size_t nameTextMax, std::size_t affixMax) {
+    auto form = [&](std::size_t nameTextMax, std::size_t lineMax, std::size_t affixMax) {
         const std::string nameText(FitUtf8(wholeNameText, nameTextMax));
         const TokenValues values{title, nameText};
         bool inPrefix = false, inPostfix = false;
@@ -378,12 +361,12 @@ char* CMainDlg::AquireFilename(const char* text) {
         }
         CutText(cutNameText, TAKENCHARSFORFILENAME, UNTILWORDISFILENAME);
         const bool fromLine = mode == e_name_rest_of_line || mode == e_name_rest_of_line_next_page;
-        parts.middle = !numbered.empty() ? numbered : fromLine ? line : cutNameText;
+        parts.middle = !numbered.empty() ? numbered : fromLine ? std::string(FitUtf8(line, lineMax)) : cutNameText;
         return std::pair(parts, nameText);
     };
-    const auto [wholeParts, wholeText] = form(kWhole, kWhole);
+    const auto [wholeParts, wholeText] = form(kWhole, kWhole, kWhole);
     const std::string wholePath = BuildPath(OUTPUTDIR, wholeParts, typedPrefix, typedPostfix, false).path;
-    const auto [parts, nameText] = form(kNameTextMax, kAffixMax);
+    const auto [parts, nameText] = form(kNameTextMax, sizeof szOutFilenameLine - 1, kAffixMax);
     CopyToBuffer(g_szPrefix, parts.prefix);
     CopyToBuffer(g_szPostfix, parts.postfix);
     const BuiltPath built = BuildPath(OUTPUTDIR, parts, std::string(FitUtf8(typedPrefix, kAffixMax)),

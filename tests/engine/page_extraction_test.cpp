@@ -22,6 +22,7 @@
 #include "call_hooks.h"
 #include "dialogs/report_options_dlg.h"
 #include "engine/file_waits.h"
+#include "engine/found_texts.h"
 #include "engine/modes.h"
 #include "engine/output_naming.h"
 #include "engine/reports.h"
@@ -50,7 +51,7 @@ class ExtractionTest : public EngineHostTest {
     }
     // Names a range like the matcher does and extracts it.
     short Extract(const char* name, int start, int end) {
-        SetNameText(name);
+        KeepFoundText(g_szBuf, name);
         lStartPage = start;
         lEndPage = end;
         return dlg.ExtractPages(dlg.AquireFilename(g_szBuf), start, end);
