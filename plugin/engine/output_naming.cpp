@@ -372,11 +372,11 @@ char* CMainDlg::AquireFilename(const char* text) {
     const BuiltPath built = BuildPath(OUTPUTDIR, parts, std::string(FitUtf8(typedPrefix, kAffixMax)),
                                       std::string(FitUtf8(typedPostfix, kAffixMax)), true);
 
-    // The token's folder is made only for a file that lies in it.
-    if (folderToken) {
-        const auto folder = KeptFolder(nameText, nullptr);
-        const std::string tokenFolder = folder ? OUTPUTDIR.str() + win::paths::Separator() + *folder : "";
-        if (tokenFolder == built.fileFolder) g_tokenFolder = tokenFolder;
+    // The token's folder is made only for a file that lies in it, however the path spells it.
+    if (const auto folder = folderToken ? KeptFolder(nameText, nullptr) : std::nullopt) {
+        const std::string tokenFolder = OUTPUTDIR.str() + win::paths::Separator() + *folder;
+        if (win::paths::LexicallyResolved(tokenFolder) == win::paths::LexicallyResolved(built.fileFolder))
+            g_tokenFolder = tokenFolder;
     }
     std::string path = built.path;
     g_namingProblem = path.empty() ? "its folder '" + built.fileFolder +

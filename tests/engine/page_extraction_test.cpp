@@ -241,6 +241,28 @@ TEST_F(ExtractionTest, OnlyTheFolderOfTheSavedPathIsMade) {
     EXPECT_FALSE(std::filesystem::exists(scratch_ / "Bob"));
 }
 
+// The token's folder is made for a file whose folder resolves to it, however the path spells
+// that folder: with a second separator, with ".", or left and come back to.
+TEST_F(ExtractionTest, TheTokenFolderIsMadeWhereverThePathResolvesToIt) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "1");
+    for (const char* prefix : {"[EXTRACTTEXTDIR]//", "[EXTRACTTEXTDIR]/./", "[EXTRACTTEXTDIR]\\/",
+                               "[EXTRACTTEXTDIR]/../[EXTRACTTEXTDIR]/"}) {
+        SCOPED_TRACE(prefix);
+        std::filesystem::remove_all(scratch_ / "Alpha");
+        win::automation::ClearRecordedPrompts();
+        dlg.PREFIXFILENAME = prefix;
+        ASErrorCode raised = 0;
+        DURING
+        Extract("Alpha", 0, 0);
+        HANDLER
+        raised = ERRORCODE;
+        END_HANDLER
+        EXPECT_EQ(raised, 0);
+        EXPECT_EQ(PromptTexts(), std::vector<std::string>{});
+        EXPECT_TRUE(FileExists((scratch_ / "Alpha/Alpha.pdf").c_str()));
+    }
+}
+
 // An appending range whose folder the path's text names, and which does not exist yet, is saved
 // under the output's lock: the folder is made first, so another appender finds the lock busy
 // while the range is extracted.
