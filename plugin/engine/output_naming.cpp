@@ -25,7 +25,6 @@
 namespace {
 
 constexpr std::size_t kNameTextMax = 254;  // the working name text
-constexpr std::size_t kAffixMax = 255;     // g_szPrefix, g_szPostfix
 constexpr std::size_t kPathMax = 1023;     // g_szOutPath
 constexpr std::size_t kWhole = std::string::npos;
 constexpr std::size_t kExtension = 4;  // ".pdf"
@@ -116,32 +115,22 @@ void ReplaceDateTokens(std::string& text) {
     ReplaceAll(text, "[ss]", Format("%.2ld", second));
 }
 
-// Runs the token table over one affix (prefix or postfix), holding the text to `maxBytes` after
-// every step as its buffer does. `folderToken` tells whether "[EXTRACTTEXTDIR]" was replaced.
-std::string ReplaceTokens(std::string text, const TokenValues& values, std::size_t maxBytes,
-                          PositionTokens& positions, bool& folderToken) {
-    auto fit = [&] { text.resize(FitUtf8(text, maxBytes).size()); };
-    auto step = [&](const char* token, const std::string& value) {
-        if (!ReplaceAll(text, token, value)) return false;
-        fit();
-        return true;
-    };
-    fit();
-    step("[FILETITLE]", values.title);
-    step("[EXTRACTTEXT]", values.nameText);
-    folderToken = step("[EXTRACTTEXTDIR]", values.nameText);
-    step("[PAGESTART]", Format("%6.6ld", lStartPage + 1L));
-    step("[PAGEEND]", Format("%6.6ld", lEndPage + 1L));
-    step("[PAGESTARTNOMASK]", Format("%ld", lStartPage + static_cast<long>(g_nRunOffsetFirst) + 1));
-    step("[PAGEENDNOMASK]", Format("%ld", lEndPage + 1L));
-    step("[PAGES]", Format("%6.6ld", static_cast<long>(lEndPage) - lStartPage + 1));
-    step("[TOTALPAGES]", Format("%6.6ld", g_nPages));
-    if (text.find("[POS") != std::string::npos) {
-        text = positions.Replace(text);
-        fit();
-    }
+// Runs the token table over one affix (prefix or postfix). `folderToken` tells whether
+// "[EXTRACTTEXTDIR]" was replaced. The affix is not held to its buffer's 255 bytes: the path's
+// forming shortens only the file's own name, so that no folder of the affix is cut into it.
+std::string ReplaceTokens(std::string text, const TokenValues& values, PositionTokens& positions,
+                          bool& folderToken) {
+    ReplaceAll(text, "[FILETITLE]", values.title);
+    ReplaceAll(text, "[EXTRACTTEXT]", values.nameText);
+    folderToken = ReplaceAll(text, "[EXTRACTTEXTDIR]", values.nameText);
+    ReplaceAll(text, "[PAGESTART]", Format("%6.6ld", lStartPage + 1L));
+    ReplaceAll(text, "[PAGEEND]", Format("%6.6ld", lEndPage + 1L));
+    ReplaceAll(text, "[PAGESTARTNOMASK]", Format("%ld", lStartPage + static_cast<long>(g_nRunOffsetFirst) + 1));
+    ReplaceAll(text, "[PAGEENDNOMASK]", Format("%ld", lEndPage + 1L));
+    ReplaceAll(text, "[PAGES]", Format("%6.6ld", static_cast<long>(lEndPage) - lStartPage + 1));
+    ReplaceAll(text, "[TOTALPAGES]", Format("%6.6ld", g_nPages));
+    if (text.find("[POS") != std::string::npos) text = positions.Replace(text);
     ReplaceDateTokens(text);
-    fit();
     return text;
 }
 
@@ -341,17 +330,18 @@ char* CMainDlg::AquireFilename(const char* text) {
         default: break;
     }
 
-    // The name is formed twice: within the buffers that hold it, and whole, as it would be if
-    // nothing of it were shortened, to tell apart the outputs whose names only a cut made equal.
+    // The name is formed twice: with the name text and the line held to their buffers, and whole,
+    // as it would be if nothing of it were shortened, to tell apart the outputs whose names only a
+    // cut made equal.
     const long first = std::clamp<long>(lStartPage + static_cast<long>(g_nRunOffsetFirst) + 1, INT_MIN, INT_MAX);
     PositionTokens positions(*this, static_cast<int>(first), lEndPage + 1);
     bool folderToken = false;
-    auto form = [&](std::size_t nameTextMax, std::size_t lineMax, std::size_t affixMax) {
+    auto form = [&](std::size_t nameTextMax, std::size_t lineMax) {
         const std::string nameText(FitUtf8(wholeNameText, nameTextMax));
         const TokenValues values{title, nameText};
         bool inPrefix = false, inPostfix = false;
-        NameParts parts{ReplaceTokens(typedPrefix, values, affixMax, positions, inPrefix), {},
-                        ReplaceTokens(typedPostfix, values, affixMax, positions, inPostfix)};
+        NameParts parts{ReplaceTokens(typedPrefix, values, positions, inPrefix), {},
+                        ReplaceTokens(typedPostfix, values, positions, inPostfix)};
         folderToken = inPrefix || inPostfix;
         std::string cutNameText = nameText;
         if (STRIPEND > 0) {
@@ -364,13 +354,12 @@ char* CMainDlg::AquireFilename(const char* text) {
         parts.middle = !numbered.empty() ? numbered : fromLine ? std::string(FitUtf8(line, lineMax)) : cutNameText;
         return std::pair(parts, nameText);
     };
-    const auto [wholeParts, wholeText] = form(kWhole, kWhole, kWhole);
+    const auto [wholeParts, wholeText] = form(kWhole, kWhole);
     const std::string wholePath = BuildPath(OUTPUTDIR, wholeParts, typedPrefix, typedPostfix, false).path;
-    const auto [parts, nameText] = form(kNameTextMax, sizeof szOutFilenameLine - 1, kAffixMax);
+    const auto [parts, nameText] = form(kNameTextMax, sizeof szOutFilenameLine - 1);
     CopyToBuffer(g_szPrefix, parts.prefix);
     CopyToBuffer(g_szPostfix, parts.postfix);
-    const BuiltPath built = BuildPath(OUTPUTDIR, parts, std::string(FitUtf8(typedPrefix, kAffixMax)),
-                                      std::string(FitUtf8(typedPostfix, kAffixMax)), true);
+    const BuiltPath built = BuildPath(OUTPUTDIR, parts, typedPrefix, typedPostfix, true);
 
     // The token's folder is made only for a file that lies in it, however the path spells it.
     if (const auto folder = folderToken ? KeptFolder(nameText, nullptr) : std::nullopt) {
