@@ -349,6 +349,17 @@ TEST_F(ExtractionTest, FoldersTooLongForThePathFailTheRangeAndTheRunGoesOn) {
     Extract("Acme", 2, 3);
     EXPECT_EQ(g_nOutputFiles, 1);
     EXPECT_TRUE(FileExists((folder + "/Ac.pdf").c_str())) << folder.size();
+    // So does a folder that the postfix names, in any filename mode.
+    const std::string outputDir = "/" + std::string(1012, 'o');
+    dlg.OUTPUTDIR = outputDir.c_str();
+    dlg.PREFIXFILENAME = "";
+    dlg.POSTFIXFILENAME = "\xffPDF/";
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_page_start]);
+    EXPECT_EQ(Extract("Acme", 4, 4), 1);
+    EXPECT_EQ(PromptTexts().back(),
+              "Abort!! Can't name the output file of pages 5 to 5: its folder '" + outputDir +
+                  "/5\xffPDF' leaves no room for a file name in a path of 1023 bytes");
+    EXPECT_EQ(g_nOutputFiles, 1);
 }
 
 TEST_F(ExtractionTest, ANameAtOrPastTheFileSystemsLimitIsSavedAndReportedAsShortened) {
