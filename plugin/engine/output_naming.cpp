@@ -163,8 +163,12 @@ void FitFileName(NameParts& parts, std::size_t nameMax) {
         }
         const std::size_t partEnd = partStart + part->size();
         const std::size_t inName = partEnd > nameStart ? partEnd - std::max(partStart, nameStart) : 0;
-        const std::size_t cut = std::min(nameLength - nameMax, inName);
-        *part = std::string(FitUtf8(*part, part->size() - cut));
+        const std::size_t keep = part->size() - std::min(nameLength - nameMax, inName);
+        // A cut on a character boundary, unless it would reach into the folders: bytes after a
+        // separator that begin no character are cut where the name's room ends.
+        const std::size_t inFolders = nameStart > partStart ? nameStart - partStart : 0;
+        const std::size_t onBoundary = FitUtf8(*part, keep).size();
+        part->resize(onBoundary >= inFolders ? onBoundary : keep);
     }
 }
 

@@ -326,6 +326,8 @@ TEST_F(NamingTest, AFileNameLongerThanTheFileSystemTakesIsShortenedAndKeepsItsEx
         // Nor one that a prefix of more than 255 bytes names.
         {std::string(250, 'a') + "/" + std::string(10, 'b') + "/x", "", "Acme",
          std::string(250, 'a') + "/" + std::string(10, 'b') + "/", "xAcme.pdf"},
+        // Nor a folder before bytes that begin no character.
+        {"a/" + std::string(253, '\xa9'), "", "x", "a/", std::string(limit - 5, '\xa9') + "x.pdf"},
     };
     for (const auto& c : cases) {
         dlg.PREFIXFILENAME = c.prefix.c_str();
