@@ -25,8 +25,6 @@ namespace {
 // cut word nor an overlong one ever completes a find.
 constexpr const char* kOverlongWordPlace = "\x7f";
 
-// The room that a word is read into for the matcher's tests.
-constexpr ASInt32 kWordLength = 255;
 
 int WindowWords(int count) { return std::clamp(count, 0, kWordWindowPlaces); }
 
@@ -82,18 +80,6 @@ void PositionFind(CMainDlg& dlg, std::string_view word, ASUns16 offset, int page
     fromMatchUntil = 0;
     if (g_bShow) ShowMatchHighlight(dlg, offset, page);
     KeepFoundText(szOutFilenameLine, word);
-}
-
-// The word's text whole: wdbuf holds what the host's copy into kWordLength bytes kept of it (the
-// text the matcher tests), `written` the bytes it wrote; a word that may have been cut is read
-// again.
-std::string_view WholeWordText(PDWord word, ASInt32 written) {
-    static HostText longWord;  // the last word that did not fit: what the result shows
-    if (written >= 0 && written + 4 < kWordLength) return wdbuf;
-    longWord = ReadWholeHostText(2 * kWordLength, [word](char* buffer, ASInt32 size) {
-        return PDWordGetString(word, buffer, size);
-    });
-    return longWord.buffer.c_str();
 }
 
 }  // namespace
@@ -180,7 +166,8 @@ ASBool MatchWord(CMainDlg& dlg, PDWordFinder, PDWord word, ASInt32 page, void*) 
     DURING
         multiBuf[0] = multiEndBuf[0] = multiFilenameBuf[0] = '\0';
         std::memset(wdbuf, 0, sizeof wdbuf);
-        const std::string_view wholeWord = WholeWordText(word, PDWordGetString(word, wdbuf, kWordLength));
+        static std::string longWord;  // the word's text where wdbuf cannot hold it
+        const std::string_view wholeWord = ReadWordText(word, wdbuf, longWord);
         ASFixedQuad quad{};
         PDWordGetNthQuad(word, 0, &quad);
         const int h = WholePoints(quad.bl.h);
