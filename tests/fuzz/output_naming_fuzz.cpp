@@ -25,10 +25,10 @@
 #include "core/host.h"
 #include "core/tables.h"
 #include "dialogs/main_dlg.h"
+#include "engine/found_texts.h"
 #include "engine/modes.h"
 #include "engine/output_naming.h"
 #include "engine/run_state.h"
-#include "engine/text_util.h"
 #include "fixture_pdf.h"
 #include "fuzz_support.h"
 #include "store_reset.h"
@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string folder =
         session.outputFolder + (extraLevel ? "/" + std::string(extraLevel, 'd') : "");
     dlg.OUTPUTDIR = folder.c_str();
-    CopyToBuffer(szOutFilenameLine, fields[1]);
+    KeepFoundText(szOutFilenameLine, fields[1]);  // a line as the capture finds it, whole
     dlg.PREFIXFILENAME = fields[2].c_str();
     dlg.POSTFIXFILENAME = fields[3].c_str();
     dlg.UNTILWORDISFILENAME = fields[4].c_str();
