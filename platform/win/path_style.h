@@ -47,4 +47,10 @@ int IndexAfterRoot(std::string_view path);
 // A network path: two leading backslashes in the Windows form; POSIX has none ("//" is not one).
 bool IsNetworkPath(std::string_view path);
 
+// The path that the file system resolves `path` to when none of its folders is a symbolic link:
+// its root as written (see IndexAfterRoot; the leading separators of a path without one), then
+// its parts without the empty ones (separators in a row or at the end) and ".", each ".." taking
+// the part before it away (at the root, nothing). "/out/a//./b/../c/" gives "/out/a/c".
+std::string LexicallyResolved(std::string_view path);
+
 }  // namespace win::paths

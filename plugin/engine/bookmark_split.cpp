@@ -7,8 +7,8 @@
 
 #include "acro/host_calls.h"
 #include "dialogs/main_dlg.h"
+#include "engine/found_texts.h"
 #include "engine/modes.h"
-#include "engine/output_naming.h"
 #include "engine/run_state.h"
 #include "engine/text_util.h"
 
@@ -80,11 +80,13 @@ class BookmarkWalk {
     void VisitInFrame(PDBookmark bookmark) {
         if (!PDBookmarkIsValid(bookmark)) return;
 
-        char title[kTitleBufferSize] = {};
-        ASInt32 answered = PDBookmarkGetTitle(bookmark, title, kTitleBufferSize);
-        PDXlateToHost(title, title, static_cast<ASInt32>(strnlen(title, sizeof title)));
-        const std::string name =
-            AssembleBookmarkTitle(std::string_view(title, sizeof title), answered);
+        // Read into kTitleBufferSize bytes, and again into more where that may have cut it.
+        HostText title = ReadWholeHostText(kTitleBufferSize, [bookmark](char* buffer, ASInt32 size) {
+            return PDBookmarkGetTitle(bookmark, buffer, size);
+        });
+        char* const text = title.buffer.data();
+        PDXlateToHost(text, text, static_cast<ASInt32>(strnlen(text, title.buffer.size())));
+        const std::string name = AssembleBookmarkTitle(title.buffer, title.answered);
 
         PDAction action = PDBookmarkGetAction(bookmark);
         const bool levelAllows = LevelAllowsBoundary(dlg_, bookmark);
@@ -93,7 +95,7 @@ class BookmarkWalk {
             if (levelAllows && !name.empty()) {
                 const PDDoc sourceBefore = CurrentPDDoc;
                 CloseOpenRange(dlg_, page);
-                SetNameText(name);
+                KeepFoundText(g_szBuf, name);
                 lStartPage = page;
                 if (TakeReopenedSource(sourceBefore)) bookmark = BookmarkAtPath();
             }

@@ -6,8 +6,8 @@
 
 #include "acro/host_calls.h"
 #include "dialogs/main_dlg.h"
+#include "engine/found_texts.h"
 #include "engine/modes.h"
-#include "engine/output_naming.h"
 #include "engine/run_state.h"
 #include "engine/text_util.h"
 
@@ -32,28 +32,27 @@ void TakeLineWord(const CMainDlg& dlg, const CapturedWord& word) {
     const bool endsLine =
         (!dlg.FIRSTCHAROFWORD.IsEmpty() && std::strncmp(word.text, dlg.FIRSTCHAROFWORD, dlg.FIRSTCHAROFWORD.GetLength()) == 0) ||
         (dlg.UNTILHHPOSLESSTHAN != 0 && word.h >= dlg.UNTILHHPOSLESSTHAN);
-    // A line that would outgrow its buffer takes no further word either.
-    if (endsLine || !AppendToLine(szOutFilenameLine, word.text, dlg.ADDBWORDS))
+    if (endsLine)
         g_nLineWords = dlg.TAKENWORDSFORFILENAME + 1;
+    else
+        AppendToLine(szOutFilenameLine, word.whole, dlg.ADDBWORDS);
 }
 
 }  // namespace
 
-bool AppendToLine(char (&line)[1024], const char* word, const char* joiner) {
-    const std::string current = line;
+void AppendToLine(char (&line)[1024], std::string_view word, const char* joiner) {
+    const std::string_view current = FoundText(line);
     const std::string separator = joiner ? joiner : "";
     const bool star = separator == "*";
     const bool joinable = !separator.empty() && !current.empty() &&
                           (!IsPunctuation(current.back()) || current.back() == ':');
     std::string appended;
     if (joinable)
-        appended = star ? (std::strcmp(word, ",") == 0 ? "" : " ") : separator;
+        appended = star ? (word == "," ? "" : " ") : separator;
     else if (star && !current.empty() && current.back() != '(')
         appended = " ";
     appended += word;
-    if (current.size() + appended.size() > sizeof line - 1) return false;
-    CopyToBuffer(line, current + appended);
-    return true;
+    AppendFoundText(line, appended);
 }
 
 void CaptureLineAfterFind(const CapturedWord& word) {
@@ -65,11 +64,11 @@ void CaptureLineAfterFind(const CapturedWord& word) {
 void CaptureName(const CMainDlg& dlg, const CapturedWord& word) {
     if (bFileMatch && g_bFirstWord) {  // B
         g_bFirstWord = 0;
-        SetNameText(word.text);
+        KeepFoundText(g_szBuf, word.whole);
         CopyToBuffer(g_szOutPath, word.text);
         g_bTakeLine = 1;
         g_lineV = LineCoordinate(word);
-        szOutFilenameLine[0] = '\0';
+        KeepFoundText(szOutFilenameLine, "");
     }
     if (g_bTakeLine) {  // C
         if (LineCoordinate(word) != g_lineV)

@@ -5,11 +5,15 @@
 // page. The word after the filename text goes into g_szBuf, the line into szOutFilenameLine.
 #pragma once
 
+#include <string_view>
+
 class CMainDlg;
 
-// What the capture steps know of the current word.
+// What the capture steps know of the current word: its text as the matcher tests it (what the
+// word buffer holds) and whole, as names take it.
 struct CapturedWord {
     const char* text;
+    std::string_view whole;
     int h;
     int v;
 };
@@ -27,6 +31,6 @@ void TestFilenameText(const CMainDlg& dlg, const CapturedWord& word, bool wordIs
 // (h on pages rotated by 90 or 270 degrees in the view, else v).
 void CaptureNewPage();
 
-// Appends a word to a captured line by the joining rule of ADDBWORDS (`joiner`). False, and the
-// line unchanged, when the line would not fit its 1024 bytes.
-bool AppendToLine(char (&line)[1024], const char* word, const char* joiner);
+// Appends a word to a captured line by the joining rule of ADDBWORDS (`joiner`). The line's
+// found text takes the word whole; the buffer holds what fits of the line.
+void AppendToLine(char (&line)[1024], std::string_view word, const char* joiner);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialogs/main_dlg.h"
+#include "engine/found_texts.h"
 #include "engine/modes.h"
 #include "engine/region_text.h"
 #include "engine/run_state.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr std::size_t kNameTextMax = 254;  // the working name text
-constexpr std::size_t kAffixMax = 255;     // g_szPrefix, g_szPostfix
 constexpr std::size_t kPathMax = 1023;     // g_szOutPath
 constexpr std::size_t kWhole = std::string::npos;
 constexpr std::size_t kExtension = 4;  // ".pdf"
@@ -63,16 +63,6 @@ struct FormedPath {
 };
 FormedPath g_lastFormed;
 std::unordered_map<std::string, std::string> g_wholePathOfSaved;
-
-// The name text last put into g_szBuf, when the buffer cut it.
-std::string g_wholeNameText;
-
-// The text whole: g_szBuf's whole name text when `text` is what the buffer kept of it.
-std::string_view WholeTextOf(const char* text) {
-    if (!text) return {};
-    if (!g_wholeNameText.empty() && FitUtf8(g_wholeNameText, sizeof g_szBuf - 1) == text) return g_wholeNameText;
-    return text;
-}
 
 bool IsDotName(std::string_view text) { return text == "." || text == ".."; }
 
@@ -125,32 +115,22 @@ void ReplaceDateTokens(std::string& text) {
     ReplaceAll(text, "[ss]", Format("%.2ld", second));
 }
 
-// Runs the token table over one affix (prefix or postfix), holding the text to `maxBytes` after
-// every step as its buffer does. `folderToken` tells whether "[EXTRACTTEXTDIR]" was replaced.
-std::string ReplaceTokens(std::string text, const TokenValues& values, std::size_t maxBytes,
-                          PositionTokens& positions, bool& folderToken) {
-    auto fit = [&] { text.resize(FitUtf8(text, maxBytes).size()); };
-    auto step = [&](const char* token, const std::string& value) {
-        if (!ReplaceAll(text, token, value)) return false;
-        fit();
-        return true;
-    };
-    fit();
-    step("[FILETITLE]", values.title);
-    step("[EXTRACTTEXT]", values.nameText);
-    folderToken = step("[EXTRACTTEXTDIR]", values.nameText);
-    step("[PAGESTART]", Format("%6.6ld", lStartPage + 1L));
-    step("[PAGEEND]", Format("%6.6ld", lEndPage + 1L));
-    step("[PAGESTARTNOMASK]", Format("%ld", lStartPage + static_cast<long>(g_nRunOffsetFirst) + 1));
-    step("[PAGEENDNOMASK]", Format("%ld", lEndPage + 1L));
-    step("[PAGES]", Format("%6.6ld", static_cast<long>(lEndPage) - lStartPage + 1));
-    step("[TOTALPAGES]", Format("%6.6ld", g_nPages));
-    if (text.find("[POS") != std::string::npos) {
-        text = positions.Replace(text);
-        fit();
-    }
+// Runs the token table over one affix (prefix or postfix). `folderToken` tells whether
+// "[EXTRACTTEXTDIR]" was replaced. The affix is not held to its buffer's 255 bytes: the path's
+// forming shortens only the file's own name, so that no folder of the affix is cut into it.
+std::string ReplaceTokens(std::string text, const TokenValues& values, PositionTokens& positions,
+                          bool& folderToken) {
+    ReplaceAll(text, "[FILETITLE]", values.title);
+    ReplaceAll(text, "[EXTRACTTEXT]", values.nameText);
+    folderToken = ReplaceAll(text, "[EXTRACTTEXTDIR]", values.nameText);
+    ReplaceAll(text, "[PAGESTART]", Format("%6.6ld", lStartPage + 1L));
+    ReplaceAll(text, "[PAGEEND]", Format("%6.6ld", lEndPage + 1L));
+    ReplaceAll(text, "[PAGESTARTNOMASK]", Format("%ld", lStartPage + static_cast<long>(g_nRunOffsetFirst) + 1));
+    ReplaceAll(text, "[PAGEENDNOMASK]", Format("%ld", lEndPage + 1L));
+    ReplaceAll(text, "[PAGES]", Format("%6.6ld", static_cast<long>(lEndPage) - lStartPage + 1));
+    ReplaceAll(text, "[TOTALPAGES]", Format("%6.6ld", g_nPages));
+    if (text.find("[POS") != std::string::npos) text = positions.Replace(text);
     ReplaceDateTokens(text);
-    fit();
     return text;
 }
 
@@ -183,8 +163,12 @@ void FitFileName(NameParts& parts, std::size_t nameMax) {
         }
         const std::size_t partEnd = partStart + part->size();
         const std::size_t inName = partEnd > nameStart ? partEnd - std::max(partStart, nameStart) : 0;
-        const std::size_t cut = std::min(nameLength - nameMax, inName);
-        *part = std::string(FitUtf8(*part, part->size() - cut));
+        const std::size_t keep = part->size() - std::min(nameLength - nameMax, inName);
+        // A cut on a character boundary, unless it would reach into the folders: bytes after a
+        // separator that begin no character are cut where the name's room ends.
+        const std::size_t inFolders = nameStart > partStart ? nameStart - partStart : 0;
+        const std::size_t onBoundary = FitUtf8(*part, keep).size();
+        part->resize(onBoundary >= inFolders ? onBoundary : keep);
     }
 }
 
@@ -314,21 +298,13 @@ void RecordSavedOutput(const std::string& path) {
     g_wholePathOfSaved[path] = path == g_lastFormed.path ? g_lastFormed.wholePath : path;
 }
 
-void ForgetSavedOutputs() {
-    g_wholePathOfSaved.clear();
-    g_wholeNameText.clear();
-}
-
-void SetNameText(std::string_view text) {
-    CopyToBuffer(g_szBuf, text);
-    g_wholeNameText = text.size() < sizeof g_szBuf ? std::string_view() : text;
-}
+void ForgetSavedOutputs() { g_wholePathOfSaved.clear(); }
 
 char* CMainDlg::AquireFilename(const char* text) {
     CopyToBuffer(g_szPrefix, PREFIXFILENAME.str());
     CopyToBuffer(g_szPostfix, POSTFIXFILENAME.str());
-    const std::string wholeNameText = FilterNameText(WholeTextOf(text));
-    CopyToBuffer(szOutFilenameLine, FilterNameText(szOutFilenameLine));
+    const std::string wholeNameText = FilterNameText(FoundText(text));
+    KeepFoundText(szOutFilenameLine, FilterNameText(FoundText(szOutFilenameLine)));
     g_bNameTaken = 0;
     g_tokenFolder.clear();
     g_lastFormed = {};
@@ -347,9 +323,9 @@ char* CMainDlg::AquireFilename(const char* text) {
     const std::string typedPostfix =
         UseSeparatorAfterFolderToken(USESOURCEFILENAMEPOST ? title : POSTFIXFILENAME.str());
 
-    std::string line = szOutFilenameLine;
+    std::string line(FoundText(szOutFilenameLine));
     CutText(line, TAKENCHARSFORFILENAME, UNTILWORDISFILENAME);
-    CopyToBuffer(szOutFilenameLine, line);
+    KeepFoundText(szOutFilenameLine, line);
     std::string numbered;  // the middle part of the modes that number the range
     switch (mode) {
         case e_name_page_start: numbered = Format("%ld", lStartPage + 1L); break;
@@ -358,17 +334,18 @@ char* CMainDlg::AquireFilename(const char* text) {
         default: break;
     }
 
-    // The name is formed twice: within the buffers that hold it, and whole, as it would be if
-    // nothing of it were shortened, to tell apart the outputs whose names only a cut made equal.
+    // The name is formed twice: with the name text and the line held to their buffers, and whole,
+    // as it would be if nothing of it were shortened, to tell apart the outputs whose names only a
+    // cut made equal.
     const long first = std::clamp<long>(lStartPage + static_cast<long>(g_nRunOffsetFirst) + 1, INT_MIN, INT_MAX);
     PositionTokens positions(*this, static_cast<int>(first), lEndPage + 1);
     bool folderToken = false;
-    auto form = [&](std::size_t nameTextMax, std::size_t affixMax) {
+    auto form = [&](std::size_t nameTextMax, std::size_t lineMax) {
         const std::string nameText(FitUtf8(wholeNameText, nameTextMax));
         const TokenValues values{title, nameText};
         bool inPrefix = false, inPostfix = false;
-        NameParts parts{ReplaceTokens(typedPrefix, values, affixMax, positions, inPrefix), {},
-                        ReplaceTokens(typedPostfix, values, affixMax, positions, inPostfix)};
+        NameParts parts{ReplaceTokens(typedPrefix, values, positions, inPrefix), {},
+                        ReplaceTokens(typedPostfix, values, positions, inPostfix)};
         folderToken = inPrefix || inPostfix;
         std::string cutNameText = nameText;
         if (STRIPEND > 0) {
@@ -378,22 +355,21 @@ char* CMainDlg::AquireFilename(const char* text) {
         }
         CutText(cutNameText, TAKENCHARSFORFILENAME, UNTILWORDISFILENAME);
         const bool fromLine = mode == e_name_rest_of_line || mode == e_name_rest_of_line_next_page;
-        parts.middle = !numbered.empty() ? numbered : fromLine ? line : cutNameText;
+        parts.middle = !numbered.empty() ? numbered : fromLine ? std::string(FitUtf8(line, lineMax)) : cutNameText;
         return std::pair(parts, nameText);
     };
     const auto [wholeParts, wholeText] = form(kWhole, kWhole);
     const std::string wholePath = BuildPath(OUTPUTDIR, wholeParts, typedPrefix, typedPostfix, false).path;
-    const auto [parts, nameText] = form(kNameTextMax, kAffixMax);
+    const auto [parts, nameText] = form(kNameTextMax, sizeof szOutFilenameLine - 1);
     CopyToBuffer(g_szPrefix, parts.prefix);
     CopyToBuffer(g_szPostfix, parts.postfix);
-    const BuiltPath built = BuildPath(OUTPUTDIR, parts, std::string(FitUtf8(typedPrefix, kAffixMax)),
-                                      std::string(FitUtf8(typedPostfix, kAffixMax)), true);
+    const BuiltPath built = BuildPath(OUTPUTDIR, parts, typedPrefix, typedPostfix, true);
 
-    // The token's folder is made only for a file that lies in it.
-    if (folderToken) {
-        const auto folder = KeptFolder(nameText, nullptr);
-        const std::string tokenFolder = folder ? OUTPUTDIR.str() + win::paths::Separator() + *folder : "";
-        if (tokenFolder == built.fileFolder) g_tokenFolder = tokenFolder;
+    // The token's folder is made only for a file that lies in it, however the path spells it.
+    if (const auto folder = folderToken ? KeptFolder(nameText, nullptr) : std::nullopt) {
+        const std::string tokenFolder = OUTPUTDIR.str() + win::paths::Separator() + *folder;
+        if (win::paths::LexicallyResolved(tokenFolder) == win::paths::LexicallyResolved(built.fileFolder))
+            g_tokenFolder = tokenFolder;
     }
     std::string path = built.path;
     g_namingProblem = path.empty() ? "its folder '" + built.fileFolder +

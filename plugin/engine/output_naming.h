@@ -32,10 +32,6 @@ std::string TokenFolderOfLastPath();
 // name of an earlier output of the run whose unshortened name differs).
 std::string NamingProblemOfLastPath();
 
-// Puts a range's name text (a word, a bookmark title) into g_szBuf, remembering it whole when
-// the buffer cuts it, so that the naming tells apart names that differ only beyond the buffer.
-void SetNameText(std::string_view text);
-
 // The page extraction records every output file that it saved, so that no later name of the run
 // is shortened into its path unless it is the same name; a run starts with none.
 void RecordSavedOutput(const std::string& path);

@@ -11,6 +11,7 @@
 #include "afx/message_pump.h"
 #include "dialogs/main_dlg.h"
 #include "engine/file_waits.h"
+#include "engine/found_texts.h"
 #include "engine/host_alerts.h"
 #include "engine/modes.h"
 #include "engine/output_naming.h"
@@ -110,8 +111,8 @@ bool TakeExistingPages(PDDoc newDoc, const char* outFile, int keepBookmarks) {
 }  // namespace
 
 bool NameRepeatsLastRange() {
-    return g_nExtracts > 0 && (std::strcmp(g_szBuf, g_szLastBuf2) == 0 ||
-                               std::strcmp(szOutFilenameLine, g_szLastBuf2) == 0);
+    const std::string_view last = FoundText(g_szLastBuf2);
+    return g_nExtracts > 0 && (FoundText(g_szBuf) == last || FoundText(szOutFilenameLine) == last);
 }
 
 short CMainDlg::ExtractPages(char* outFile, int start, int end) {
@@ -193,7 +194,7 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
     // does to the line and the capture; the report and the record keep naming the saved file.
     const std::string savedPath = outFile;
     if (IsRestOfLineMode()) AquireFilename(szOutFilenameLine);
-    if (szOutFilenameLine[0] != '\0') CopyToBuffer(g_szBuf, szOutFilenameLine);
+    if (szOutFilenameLine[0] != '\0') CopyFoundText(g_szBuf, szOutFilenameLine);
 
     if (written) {
         const bool repeated = RepeatsPreviousName();
@@ -211,7 +212,7 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
                                savedPath.c_str());
         }
     }
-    if (IsRestOfLineMode()) CopyToBuffer(g_szBuf, szOutFilenameLine);
+    if (IsRestOfLineMode()) CopyFoundText(g_szBuf, szOutFilenameLine);
 
     if (written) {
         ++g_nOutputFiles;

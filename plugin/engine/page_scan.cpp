@@ -6,6 +6,7 @@
 #include "acro/host_calls.h"
 #include "dialogs/main_dlg.h"
 #include "engine/bookmark_split.h"
+#include "engine/found_texts.h"
 #include "engine/host_alerts.h"
 #include "engine/modes.h"
 #include "engine/name_capture.h"
@@ -31,7 +32,7 @@ void CloseLastRange(CMainDlg& dlg, int end) {
     if (lStartPage < 0) return;
     lEndPage = std::max(end - 1, lStartPage);
     if (g_bShow || g_bPositions) return;
-    if (dlg.FINDSTRING.IsEmpty() && g_szBuf[0] == '\0') std::copy(std::begin(g_szHVMatch), std::end(g_szHVMatch), g_szBuf);
+    if (dlg.FINDSTRING.IsEmpty() && g_szBuf[0] == '\0') CopyFoundText(g_szBuf, g_szHVMatch);
     if (end == 1 && lAquireType == e_from_to_nextu) lAquireType = e_from_to_next;
     if (lAquireType == e_from_to_nextu || lAquireType == e_from_to_nextu_position) {
         UniqueClose(dlg, true);

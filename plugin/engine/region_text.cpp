@@ -75,10 +75,13 @@ CString GetTextAtPosition(int hLow, int hHigh, int vLow, int vHigh, int first, i
         DoMsgs();
         const auto entry = static_cast<std::size_t>(i);
         if (Inside(g_positionWords.v[entry], vLow, vHigh) && Inside(g_positionWords.h[entry], hLow, hHigh))
-            region += std::string(FitUtf8(g_positionWords.text[entry], 254));
+            region += g_positionWords.text[entry];
     }
     // The region text goes into output names: it passes the same filter as every page text.
     return CString(FilterNameText(region));
 }
 
-ASBool CollectPositionWord(PDWordFinder, PDWord word, ASInt32, void*) { return AppendWord(g_positionWords, word); }
+// The words go into names, which tell apart texts that differ only past a word's 255 bytes.
+ASBool CollectPositionWord(PDWordFinder, PDWord word, ASInt32, void*) {
+    return AppendWord(g_positionWords, word, true);
+}

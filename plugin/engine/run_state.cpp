@@ -4,6 +4,7 @@
 
 #include "dialogs/main_dlg.h"
 #include "dialogs/word_count.h"
+#include "engine/found_texts.h"
 #include "engine/modes.h"
 #include "engine/output_naming.h"
 #include "engine/word_table.h"
@@ -105,6 +106,7 @@ void ResetRunStateForDialogOpen() {
     g_positionWords.Clear();
     g_addressWords.Clear();
     ForgetSavedOutputs();
+    ForgetFoundTexts();
 }
 
 void ResetRunStateForProcess(const CMainDlg& dlg) {
@@ -143,6 +145,7 @@ void ResetRunStateForProcessFile() {
     g_szLastOutFile[0] = '\0';
     g_lastOutEndPage = -1;
     ForgetSavedOutputs();
+    ForgetFoundTexts();
 }
 
 void ResetRunStateForScan(CMainDlg* dlg, AVDoc view, PDDoc doc, int pageCount) {

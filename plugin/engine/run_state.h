@@ -42,7 +42,7 @@ extern Flag g_bFindSeen;       // the scan has met a find: a filename text count
 extern int g_nRunOffsetFirst;  // the run copy of OFFSETFIRST, taken when a scan begins
 extern int STRIPEND;           // characters dropped from the end of a name text
 
-// ---- name texts ----
+// ---- name texts (found_texts.h keeps the texts that these buffers cut whole beside them) ----
 extern char g_szBuf[256];
 extern char g_szLastBuf2[256];
 extern char g_szHVMatch[256];

@@ -9,6 +9,7 @@
 
 #include "acro/host_calls.h"
 #include "dialogs/main_dlg.h"
+#include "engine/found_texts.h"
 #include "engine/host_alerts.h"
 #include "engine/match_highlight.h"
 #include "engine/modes.h"
@@ -23,6 +24,7 @@ namespace {
 // A word that does not fit a window place takes one that no text can equal, so that neither a
 // cut word nor an overlong one ever completes a find.
 constexpr const char* kOverlongWordPlace = "\x7f";
+
 
 int WindowWords(int count) { return std::clamp(count, 0, kWordWindowPlaces); }
 
@@ -67,17 +69,17 @@ void Extract(CMainDlg& dlg, const char* name) {
     dlg.ExtractPages(path, lStartPage, lEndPage);
 }
 
-// The actions of a find at the position (step 8's position branch, and step 9's until match).
-void PositionFind(CMainDlg& dlg, const char* word, ASUns16 offset, int page) {
-    if (lStartPage >= 0 && dlg.FINDSTRING.IsEmpty()) std::memcpy(g_szBuf, g_szHVMatch, sizeof g_szBuf);
+// The actions of a find at the position (step 8's position branch, and step 9's until match),
+// with the word's whole text.
+void PositionFind(CMainDlg& dlg, std::string_view word, ASUns16 offset, int page) {
+    if (lStartPage >= 0 && dlg.FINDSTRING.IsEmpty()) CopyFoundText(g_szBuf, g_szHVMatch);
     CloseOpenRange(dlg, std::max(page - 1, lStartPage));
-    if (dlg.FINDSTRING.IsEmpty()) CopyToBuffer(g_szHVMatch, word);
+    if (dlg.FINDSTRING.IsEmpty()) KeepFoundText(g_szHVMatch, word);
     bMatch = 1;
     g_bUntilPos = 1;
     fromMatchUntil = 0;
     if (g_bShow) ShowMatchHighlight(dlg, offset, page);
-    szOutFilenameLine[0] = '\0';
-    CopyToBuffer(szOutFilenameLine, word);
+    KeepFoundText(szOutFilenameLine, word);
 }
 
 }  // namespace
@@ -136,16 +138,14 @@ void UniqueClose(CMainDlg& dlg, bool nameByRepeatedText) {
     if (g_nSequence > 0) --g_nSequence;
     if (NameRepeatsLastRange()) {
         lStartPage = g_uniqueStart;
-        char name[1024];
-        const bool byLine = nameByRepeatedText && std::strcmp(g_szBuf, g_szLastBuf2) != 0;
-        CopyToBuffer(name, byLine ? szOutFilenameLine : g_szBuf);
-        Extract(dlg, name);
+        const bool byLine = nameByRepeatedText && FoundText(g_szBuf) != FoundText(g_szLastBuf2);
+        Extract(dlg, byLine ? szOutFilenameLine : g_szBuf);
     } else {
         g_uniqueStart = lStartPage;
         Extract(dlg, g_szBuf);
         lStartPage = -1;
     }
-    std::memcpy(g_szLastBuf2, g_szBuf, sizeof g_szLastBuf2);
+    CopyFoundText(g_szLastBuf2, g_szBuf);
 }
 
 void CloseOpenRange(CMainDlg& dlg, int lastPage) {
@@ -166,13 +166,14 @@ ASBool MatchWord(CMainDlg& dlg, PDWordFinder, PDWord word, ASInt32 page, void*) 
     DURING
         multiBuf[0] = multiEndBuf[0] = multiFilenameBuf[0] = '\0';
         std::memset(wdbuf, 0, sizeof wdbuf);
-        PDWordGetString(word, wdbuf, 255);
+        static std::string longWord;  // the word's text where wdbuf cannot hold it
+        const std::string_view wholeWord = ReadWordText(word, wdbuf, longWord);
         ASFixedQuad quad{};
         PDWordGetNthQuad(word, 0, &quad);
         const int h = WholePoints(quad.bl.h);
         const int v = WholePoints(quad.bl.v);
         const ASUns16 offset = PDWordGetCharOffset(word);
-        const CapturedWord captured{wdbuf, h, v};
+        const CapturedWord captured{wdbuf, wholeWord, h, v};
         if (g_bPositions && g_positionsFile) {
             std::fprintf(g_positionsFile, "%s\t%-3d\t%-3d\r\n", PadToCharacters(wdbuf, 20).c_str(), h, v);
             std::fflush(g_positionsFile);
@@ -186,7 +187,10 @@ ASBool MatchWord(CMainDlg& dlg, PDWordFinder, PDWord word, ASInt32 page, void*) 
             lStartPage = page;
             if (!bFileMatch) {
                 const bool byPosition = std::strcmp(g_szFilenameMode, kFilenameModeNames[e_name_hv_match]) == 0;
-                CopyToBuffer(g_szBuf, byPosition ? g_szHVMatch : wdbuf);
+                if (byPosition)
+                    CopyFoundText(g_szBuf, g_szHVMatch);
+                else
+                    KeepFoundText(g_szBuf, wholeWord);
                 dlg.AquireFilename(g_szBuf);
                 if (g_nSequence > 0) --g_nSequence;
                 CaptureLineAfterFind(captured);
@@ -217,7 +221,7 @@ ASBool MatchWord(CMainDlg& dlg, PDWordFinder, PDWord word, ASInt32 page, void*) 
             fromMatchUntil = 1;
             if (g_bShow) ShowMatchHighlight(dlg, offset, page);
         } else if (isFind) {
-            PositionFind(dlg, wdbuf, offset, page);
+            PositionFind(dlg, wholeWord, offset, page);
         }
         if (isFind) g_bFindSeen = 1;
 
@@ -225,7 +229,7 @@ ASBool MatchWord(CMainDlg& dlg, PDWordFinder, PDWord word, ASInt32 page, void*) 
         if (lAquireType == e_from_to_until_position && untilFound && g_bUntilPos) {
             const PositionRange uh{dlg.UNTILMATCHPOSH, dlg.UNTILMATCHPOSH, dlg.UNTILMATCHPOSH};
             const PositionRange uv{dlg.UNTILMATCHPOSV, dlg.UNTILMATCHPOSV, dlg.UNTILMATCHPOSV};
-            if (PositionTest(uh, uv, h, v, length)) PositionFind(dlg, wdbuf, offset, page);
+            if (PositionTest(uh, uv, h, v, length)) PositionFind(dlg, wholeWord, offset, page);
         }
         if (lAquireType == e_from_to_until && untilFound && fromMatchUntil) {
             CloseOpenRange(dlg, std::max(page, lStartPage));

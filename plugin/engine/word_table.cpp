@@ -1,8 +1,10 @@
 #include "engine/word_table.h"
 
+#include <cstring>
 #include <utility>
 
 #include "acro/host_calls.h"
+#include "engine/found_texts.h"
 #include "engine/host_alerts.h"
 #include "engine/run_state.h"
 
@@ -26,7 +28,18 @@ void WordTable::Add(std::string word, int wordH, int wordV) {
     ++count;
 }
 
-ASBool AppendWord(WordTable& table, PDWord word) {
+std::string_view ReadWordText(PDWord word, char (&buffer)[256], std::string& longText) {
+    constexpr ASInt32 kLength = 255;
+    const ASInt32 written = PDWordGetString(word, buffer, kLength);
+    if (written >= 0 && written + 4 < kLength) return buffer;
+    longText = ReadWholeHostText(2 * kLength, [word](char* text, ASInt32 size) {
+                   return PDWordGetString(word, text, size);
+               }).buffer;
+    longText.resize(std::strlen(longText.c_str()));
+    return longText;
+}
+
+ASBool AppendWord(WordTable& table, PDWord word, bool wholeWords) {
     if (table.count > WordTable::kCapacity) {
         AVAlertNote("Too many words on the page for internal memory to handle! 32768");
         return 0;
@@ -34,10 +47,11 @@ ASBool AppendWord(WordTable& table, PDWord word) {
     if (g_bStop) return 0;
     DURING
         char text[256] = {};
-        PDWordGetString(word, text, 255);
+        std::string longText;
+        const std::string_view whole = ReadWordText(word, text, longText);
         ASFixedQuad quad{};
         PDWordGetNthQuad(word, 0, &quad);
-        table.Add(text, WholePoints(quad.bl.h), WholePoints(quad.bl.v));
+        table.Add(std::string(wholeWords ? whole : text), WholePoints(quad.bl.h), WholePoints(quad.bl.v));
     HANDLER
         const ASErrorCode code = ERRORCODE;
         if (code == 0) return 1;

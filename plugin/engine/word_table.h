@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "acro/as_types.h"
@@ -35,13 +36,19 @@ extern WordTable g_addressWords;
 // A whole-point coordinate from the host's 16.16 fixed value, truncated toward zero.
 int WholePoints(ASFixed value);
 
-// The append rule of both collectors, for one word the host's enumeration offers. Answers the
+// Reads a word's text into `buffer` as the host copies it into 255 bytes (cut on a character
+// boundary), and answers the word's whole text: the buffer's, or, when the copy may have cut it,
+// the word read again whole into `longText`.
+std::string_view ReadWordText(PDWord word, char (&buffer)[256], std::string& longText);
+
+// The append rule of both collectors, for one word the host's enumeration offers; with
+// `wholeWords` the table takes the word's whole text, else what 255 bytes keep of it. Answers the
 // collector's answer to the host: 1 for the next word, 0 to end the page (the table already
 // overflowed, with the alert "Too many words on the page for internal memory to handle! 32768";
 // or the run's stop flag is set). A host error while the word is read is shown as
 // "Abort!! Error message: %s" and raised again to the enumeration's caller (code 0 is passed
 // over).
-ASBool AppendWord(WordTable& table, PDWord word);
+ASBool AppendWord(WordTable& table, PDWord word, bool wholeWords = false);
 
 // Collects the words of pages first to last (0-based, inclusive; a last of -1: the document's
 // last page) of the document in the active

@@ -323,6 +323,11 @@ TEST_F(NamingTest, AFileNameLongerThanTheFileSystemTakesIsShortenedAndKeepsItsEx
         // A folder from the name text is not cut: only the file's own name is.
         {"[EXTRACTTEXTDIR]/", "", std::string(254, 'n'), std::string(254, 'n') + "/",
          std::string(limit - 4, 'n') + ".pdf"},
+        // Nor one that a prefix of more than 255 bytes names.
+        {std::string(250, 'a') + "/" + std::string(10, 'b') + "/x", "", "Acme",
+         std::string(250, 'a') + "/" + std::string(10, 'b') + "/", "xAcme.pdf"},
+        // Nor a folder before bytes that begin no character.
+        {"a/" + std::string(253, '\xa9'), "", "x", "a/", std::string(limit - 5, '\xa9') + "x.pdf"},
     };
     for (const auto& c : cases) {
         dlg.PREFIXFILENAME = c.prefix.c_str();

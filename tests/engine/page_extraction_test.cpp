@@ -22,6 +22,7 @@
 #include "call_hooks.h"
 #include "dialogs/report_options_dlg.h"
 #include "engine/file_waits.h"
+#include "engine/found_texts.h"
 #include "engine/modes.h"
 #include "engine/output_naming.h"
 #include "engine/reports.h"
@@ -50,7 +51,7 @@ class ExtractionTest : public EngineHostTest {
     }
     // Names a range like the matcher does and extracts it.
     short Extract(const char* name, int start, int end) {
-        SetNameText(name);
+        KeepFoundText(g_szBuf, name);
         lStartPage = start;
         lEndPage = end;
         return dlg.ExtractPages(dlg.AquireFilename(g_szBuf), start, end);
@@ -240,6 +241,28 @@ TEST_F(ExtractionTest, OnlyTheFolderOfTheSavedPathIsMade) {
     EXPECT_FALSE(std::filesystem::exists(scratch_ / "Bob"));
 }
 
+// The token's folder is made for a file whose folder resolves to it, however the path spells
+// that folder: with a second separator, with ".", or left and come back to.
+TEST_F(ExtractionTest, TheTokenFolderIsMadeWhereverThePathResolvesToIt) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "1");
+    for (const char* prefix : {"[EXTRACTTEXTDIR]//", "[EXTRACTTEXTDIR]/./", "[EXTRACTTEXTDIR]\\/",
+                               "[EXTRACTTEXTDIR]/../[EXTRACTTEXTDIR]/"}) {
+        SCOPED_TRACE(prefix);
+        std::filesystem::remove_all(scratch_ / "Alpha");
+        win::automation::ClearRecordedPrompts();
+        dlg.PREFIXFILENAME = prefix;
+        ASErrorCode raised = 0;
+        DURING
+        Extract("Alpha", 0, 0);
+        HANDLER
+        raised = ERRORCODE;
+        END_HANDLER
+        EXPECT_EQ(raised, 0);
+        EXPECT_EQ(PromptTexts(), std::vector<std::string>{});
+        EXPECT_TRUE(FileExists((scratch_ / "Alpha/Alpha.pdf").c_str()));
+    }
+}
+
 // An appending range whose folder the path's text names, and which does not exist yet, is saved
 // under the output's lock: the folder is made first, so another appender finds the lock busy
 // while the range is extracted.
@@ -326,6 +349,17 @@ TEST_F(ExtractionTest, FoldersTooLongForThePathFailTheRangeAndTheRunGoesOn) {
     Extract("Acme", 2, 3);
     EXPECT_EQ(g_nOutputFiles, 1);
     EXPECT_TRUE(FileExists((folder + "/Ac.pdf").c_str())) << folder.size();
+    // So does a folder that the postfix names, in any filename mode.
+    const std::string outputDir = "/" + std::string(1012, 'o');
+    dlg.OUTPUTDIR = outputDir.c_str();
+    dlg.PREFIXFILENAME = "";
+    dlg.POSTFIXFILENAME = "\xffPDF/";
+    std::strcpy(g_szFilenameMode, kFilenameModeNames[e_name_page_start]);
+    EXPECT_EQ(Extract("Acme", 4, 4), 1);
+    EXPECT_EQ(PromptTexts().back(),
+              "Abort!! Can't name the output file of pages 5 to 5: its folder '" + outputDir +
+                  "/5\xffPDF' leaves no room for a file name in a path of 1023 bytes");
+    EXPECT_EQ(g_nOutputFiles, 1);
 }
 
 TEST_F(ExtractionTest, ANameAtOrPastTheFileSystemsLimitIsSavedAndReportedAsShortened) {

@@ -20,6 +20,7 @@
 #include "engine/page_extraction.h"
 #include "engine/page_scan.h"
 #include "engine/run_state.h"
+#include "engine/text_util.h"
 #include "engine/word_matcher.h"
 #include "engine_host.h"
 #include "file_bytes.h"
@@ -219,6 +220,81 @@ TEST_F(ScanTest, AMergedUniqueRangeAddsOnlyThePagesAfterTheEarlierRange) {
         win::automation::ClearRecordedPrompts();
         EXPECT_EQ(Run(Document(c.pages), c.mode), c.expected) << label;
         EXPECT_TRUE(PromptTexts().empty()) << label << ": " << PromptTexts().front();
+    }
+}
+
+// Names longer than the buffers that words, titles and lines are read into are told apart by
+// their whole texts: four words of 85, 110, 85 and 84 CJK characters that share their first 84,
+// three such bookmark titles, two ASCII words of 265 bytes that share their first 255, and two
+// lines of 1,099 bytes that share their first 1,089 are different names. The first is saved
+// under its shortened name; every later one, whose shortened name is taken, is refused with the
+// reason (in the unique mode too, where it is no repetition of the first), and the run goes on.
+TEST_F(ScanTest, NamesThatDifferOnlyPastTheirBuffersNeverShareAFile) {
+    auto times = [](const std::string& text, std::size_t count) {
+        std::string out;
+        while (count-- > 0) out += text;
+        return out;
+    };
+    const std::string cjk = "\xe4\xb8\xad", second = "\xe6\x96\x87", third = "\xe5\xad\x97";
+    const std::string shared = times(cjk, 84);
+    const std::vector<std::string> cjkNames = {shared + second, shared + times(third, 26),
+                                               shared + third, shared};
+    const std::vector<std::string> asciiNames = {std::string(255, 'n') + std::string(10, 'q'),
+                                                 std::string(255, 'n') + std::string(10, 'r')};
+    const std::string words = times("nnnnnnnnn ", 109);
+    const struct {
+        const char* what;
+        std::vector<std::string> names;  // one per page
+        int naming;  // the word after the find, a bookmark title, or the line after "Customer:"
+        int mode;
+        std::string saved;              // the one output, of page 0
+        std::vector<int> refusedPages;  // 1-based
+    } cases[] = {
+        {"CJK words", cjkNames, e_name_next_word, e_from_to_next, times(cjk, 83), {2, 3, 4}},
+        {"CJK bookmark titles", {cjkNames[0], cjkNames[1], cjkNames[2]}, e_name_bookmark, e_bookmarks,
+         times(cjk, 83), {2, 3}},
+        {"ASCII words", asciiNames, e_name_next_word, e_from_to_next, std::string(251, 'n'), {2}},
+        {"ASCII words, unique names", asciiNames, e_name_next_word, e_from_to_nextu, std::string(251, 'n'), {2}},
+        {"lines", {words + "qqqqqqqqq", words + "rrrrrrrrr"}, e_name_rest_of_line, e_from_to_next,
+         words.substr(0, 251), {2}},
+    };
+    dlg.EXTRACTFILENAME = "Customer:";
+    dlg.ADDBWORDS = "*";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, pages] : Collect()) std::remove((scratch_ / (name + ".pdf")).c_str());
+        std::strcpy(g_szFilenameMode, kFilenameModeNames[static_cast<std::size_t>(c.naming)]);
+        qbfixtures::FixtureDocument fixture;
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            const std::string& name = c.names[i];
+            qbfixtures::Page page = qbtest::PageWithLines({"p" + std::to_string(i), "account:"});
+            page.width = 3000;
+            if (c.naming == e_name_bookmark) {
+                fixture.bookmarks.push_back({name, false, static_cast<int>(i), qbfixtures::Destination::FitArray, {}});
+            } else if (c.naming == e_name_rest_of_line) {
+                page.texts.push_back({"Customer: " + name, 72, 660, 4});
+            } else if (CharacterCount(name) == name.size()) {
+                page.texts.push_back({name, 130, 680});
+            } else {
+                // A CJK word is drawn as one glyph per character and reads as the characters.
+                page.texts.push_back({std::string(CharacterCount(name), 'x'), 130, 680, 12,
+                                      qbfixtures::Font::Helvetica, name});
+            }
+            fixture.pages.push_back(page);
+        }
+        win::automation::ClearRecordedPrompts();
+        EXPECT_EQ(Run(WritePdf("source.pdf", fixture), c.mode), (Outputs{{c.saved, {0}}}));
+        EXPECT_EQ(g_nOutputFiles, 1);
+        const std::vector<std::string> prompts = PromptTexts();
+        EXPECT_EQ(prompts.size(), c.refusedPages.size());
+        for (std::size_t i = 0; i < std::min(prompts.size(), c.refusedPages.size()); ++i) {
+            const std::string page = std::to_string(c.refusedPages[i]);
+            EXPECT_EQ(prompts[i].rfind("Abort!! Can't name the output file of pages " + page + " to " + page +
+                                           ": shortened to fit, its name would be that of the output file",
+                                       0),
+                      0u)
+                << prompts[i];
+        }
     }
 }
 

@@ -53,6 +53,18 @@ TEST_F(RegionTextTest, BoxesWithClosedAndOpenBounds) {
     EXPECT_TRUE(PromptTexts().empty());
 }
 
+// The region's words go into names whole, so that names that differ only past the 255 bytes a
+// word's buffer holds stay different.
+TEST_F(RegionTextTest, AWordLongerThanItsBufferIsTakenWhole) {
+    const std::string longWord = std::string(300, 'n') + "end";
+    qbfixtures::FixtureDocument fixture;
+    fixture.pages.resize(1);
+    fixture.pages[0].texts = {{longWord, 50, 600, 2}};
+    host().views().CloseAll();
+    OpenSource(WritePdf("long.pdf", fixture));
+    EXPECT_EQ(Replace("[POS-1,600]"), longWord);
+}
+
 TEST_F(RegionTextTest, ARangeThatStartsAfterItEndsGivesNothingAndNoAlert) {
     EXPECT_EQ(Replace("[POS-1,-1]", 3, 2), "");
     EXPECT_EQ(Replace("[POS-1,-1]", 0, 1), "");

@@ -8,8 +8,9 @@
 // A document of the host is open in a view, so that "[POS...]" tokens read words of real pages.
 // Properties checked besides memory errors and undefined behaviour: the path stays in the
 // output folder and ends with ".pdf"; when neither prefix nor postfix holds a "/" or a "\" (which
-// stands for "/" after "[EXTRACTTEXTDIR]"), no text from a page adds a folder level; and UTF-8 in
-// gives UTF-8 out, however the texts are cut.
+// stands for "/" after "[EXTRACTTEXTDIR]"), no text from a page adds a folder level; UTF-8 in
+// gives UTF-8 out, however the texts are cut; and a name is refused (an empty path) only with
+// the reason that a folder the prefix or postfix adds leaves no room for a file in the path.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,9 +25,10 @@
 #include "core/host.h"
 #include "core/tables.h"
 #include "dialogs/main_dlg.h"
+#include "engine/found_texts.h"
 #include "engine/modes.h"
+#include "engine/output_naming.h"
 #include "engine/run_state.h"
-#include "engine/text_util.h"
 #include "fixture_pdf.h"
 #include "fuzz_support.h"
 #include "store_reset.h"
@@ -127,6 +129,21 @@ void CheckPath(const std::string& path, const std::string& folder, bool affixesW
     if (utf8In && !IsUtf8(path)) qbfuzz::Fail("a cut split a UTF-8 character: " + path);
 }
 
+// An empty path refuses the range. With no output saved in the run, one reason alone justifies
+// it: a folder that the prefix or postfix adds below the output folder leaves no room for a file
+// in a path of 1023 bytes.
+void CheckRefusal(const std::string& reason, const std::string& folder, bool affixesWithoutSlash) {
+    const std::string head = "its folder '";
+    const std::string tail = "' leaves no room for a file name in a path of 1023 bytes";
+    if (reason.size() < head.size() + tail.size() || reason.compare(0, head.size(), head) != 0 ||
+        reason.compare(reason.size() - tail.size(), tail.size(), tail) != 0)
+        qbfuzz::Fail("an empty path for the reason: " + reason);
+    const std::string named = reason.substr(head.size(), reason.size() - head.size() - tail.size());
+    if (affixesWithoutSlash || named.compare(0, folder.size() + 1, folder + "/") != 0 ||
+        named.size() + std::strlen("/.pdf") <= kPathMax)
+        qbfuzz::Fail("a refusal for a folder that leaves room: " + named);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -164,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string folder =
         session.outputFolder + (extraLevel ? "/" + std::string(extraLevel, 'd') : "");
     dlg.OUTPUTDIR = folder.c_str();
-    CopyToBuffer(szOutFilenameLine, fields[1]);
+    KeepFoundText(szOutFilenameLine, fields[1]);  // a line as the capture finds it, whole
     dlg.PREFIXFILENAME = fields[2].c_str();
     dlg.POSTFIXFILENAME = fields[3].c_str();
     dlg.UNTILWORDISFILENAME = fields[4].c_str();
@@ -176,10 +193,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         bool utf8In = true;
         for (std::size_t i = 0; i < 6; ++i) utf8In = utf8In && IsUtf8(fields[i]);
-        CheckPath(path, folder,
-                  fields[2].find_first_of("/\\") == std::string::npos &&
-                      fields[3].find_first_of("/\\") == std::string::npos,
-                  utf8In);
+        const bool affixesWithoutSlash = fields[2].find_first_of("/\\") == std::string::npos &&
+                                         fields[3].find_first_of("/\\") == std::string::npos;
+        if (path.empty())
+            CheckRefusal(NamingProblemOfLastPath(), folder, affixesWithoutSlash);
+        else
+            CheckPath(path, folder, affixesWithoutSlash, utf8In);
     }
     // Folders that "[EXTRACTTEXTDIR]" made go, so that every input finds the same output folder.
     for (const auto& entry : std::filesystem::directory_iterator(session.outputFolder))

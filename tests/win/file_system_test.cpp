@@ -147,4 +147,21 @@ TEST(PathStyle, RootsAndNetworkPathsInBothForms) {
     EXPECT_FALSE(win::paths::IsNetworkPath("//srv/share"));
 }
 
+TEST(PathStyle, LexicallyResolvedPaths) {
+    using win::paths::LexicallyResolved;
+    const struct {
+        const char* path;
+        const char* resolved;
+    } cases[] = {
+        {"/out/a//./b/../c/", "/out/a/c"}, {"/out/Acme", "/out/Acme"}, {"//out///Acme//", "/out/Acme"},
+        {"/..", "/"},   {"/a/../..", "/"}, {"a/../../b", "../b"},    {"./a/.", "a"},
+        {"", ""},       {"/", "/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LexicallyResolved(c.path), c.resolved) << c.path;
+    win::paths::ScopedStyle windows(win::paths::PathStyle::Windows);
+    EXPECT_EQ(LexicallyResolved("c:\\splitoutput\\Acme\\.\\"), "c:\\splitoutput\\Acme");
+    EXPECT_EQ(LexicallyResolved("c:\\..\\x"), "c:\\x");
+    EXPECT_EQ(LexicallyResolved("\\\\srv\\share\\\\a"), "\\\\srv\\share\\a");
+}
+
 }  // namespace
