@@ -5,11 +5,12 @@
 
 #include <cstring>
 
+#include "allocator/address_sanitizer.h"
 #include "win/interrupted_files.h"
 #include "win/signal_handlers.h"
 #include "win/signal_stack.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if QB_ADDRESS_SANITIZER
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -46,7 +47,7 @@ void OnFatalSignal(int signal) {
 void InstallCrashStatus() {
     static const auto* mainThreadStack = new win::SignalStack;  // for the life of the process
     (void)mainThreadStack;
-#if defined(__SANITIZE_ADDRESS__)
+#if QB_ADDRESS_SANITIZER
     // A sanitizer that stops the process on an error ends it itself: the recorded files go first.
     __sanitizer_set_death_callback(&win::interrupted::RemoveRecordedFiles);
 #endif

@@ -115,6 +115,7 @@ class TempFile {
         if (std::rename(path_.c_str(), target.c_str()) != 0) return SystemError();
         created_ = false;
         record_.Forget();
+        win::interrupted::FileRenamedInto(target);
         return "";
     }
 

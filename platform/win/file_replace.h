@@ -10,7 +10,8 @@
 //    file is readable and writable by its owner only.
 // The temporary file has a unique name ("." + the target's name + six random letters), is
 // removed on any failure (a writer that throws included) and also when a signal ends the process
-// meanwhile (win/interrupted_files.h). A durable replacement syncs the file before the rename
+// meanwhile (win/interrupted_files.h); its rename starts the holds that wait for the target to
+// appear (EndingSignalsHeldFromRename). A durable replacement syncs the file before the rename
 // and its folder after it; a folder that fails to sync leaves the file replaced, and the answer
 // says so. Used by the host's save, the parameter-file writer, the registry store, the
 // help page and the library benchmark.

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "win/signal_handlers.h"
 
@@ -72,6 +75,34 @@ void OnEndingSignal(int signal) {
     }
 }
 
+void TakeHold() {
+    unsigned state = g_holds.load();
+    for (;;) {
+        if (state & kEnding) {
+            // The files are being removed and the process is about to end: make no more.
+            for (;;) pause();
+        }
+        if (g_holds.compare_exchange_weak(state, state + 1)) return;
+    }
+}
+
+// The last hold to end acts on the signal that arrived meanwhile.
+void ReleaseHold() {
+    unsigned state = g_holds.load();
+    for (;;) {
+        const int pending = PendingOf(state);
+        if ((state & kHoldMask) == 1 && pending != 0) {
+            if (g_holds.compare_exchange_weak(state, kEnding)) EndBy(pending);
+            continue;
+        }
+        if (g_holds.compare_exchange_weak(state, state - 1)) return;
+    }
+}
+
+// The holds that wait for a rename onto their path.
+std::mutex g_renameWatchesMutex;
+std::vector<EndingSignalsHeldFromRename*> g_renameWatches;
+
 }  // namespace
 
 void RecordedFile::Record(const std::string& path) {
@@ -114,28 +145,35 @@ void RemoveRecordedFiles() {
     }
 }
 
-EndingSignalsHeld::EndingSignalsHeld() {
-    unsigned state = g_holds.load();
-    for (;;) {
-        if (state & kEnding) {
-            // The files are being removed and the process is about to end: make no more.
-            for (;;) pause();
-        }
-        if (g_holds.compare_exchange_weak(state, state + 1)) return;
+EndingSignalsHeld::EndingSignalsHeld() { TakeHold(); }
+
+EndingSignalsHeld::~EndingSignalsHeld() { ReleaseHold(); }
+
+EndingSignalsHeldFromRename::EndingSignalsHeldFromRename(std::string path)
+    : path_(std::move(path)) {
+    const std::lock_guard<std::mutex> lock(g_renameWatchesMutex);
+    g_renameWatches.push_back(this);
+}
+
+void EndingSignalsHeldFromRename::Release() {
+    if (watching_) {
+        const std::lock_guard<std::mutex> lock(g_renameWatchesMutex);
+        std::erase(g_renameWatches, this);
+        watching_ = false;
+    }
+    if (std::exchange(holding_, false)) ReleaseHold();
+}
+
+void FileRenamedInto(const std::string& path) {
+    const std::lock_guard<std::mutex> lock(g_renameWatchesMutex);
+    for (EndingSignalsHeldFromRename* watch : g_renameWatches) {
+        if (watch->holding_ || watch->path_ != path) continue;
+        TakeHold();
+        watch->holding_ = true;
     }
 }
 
-EndingSignalsHeld::~EndingSignalsHeld() {
-    unsigned state = g_holds.load();
-    for (;;) {
-        const int pending = PendingOf(state);
-        if ((state & kHoldMask) == 1 && pending != 0) {
-            if (g_holds.compare_exchange_weak(state, kEnding)) EndBy(pending);
-            continue;
-        }
-        if (g_holds.compare_exchange_weak(state, state - 1)) return;
-    }
-}
+bool EndingSignalWaits() { return PendingOf(g_holds.load()) != 0; }
 
 void RemoveFilesOnSignals() {
     // Restarted calls: a held signal returns to the code it interrupted, which goes on.

@@ -16,6 +16,9 @@
 #include "mail/email_list_dlg.h"
 
 class CEmailStatusDlg;
+namespace win::interrupted {
+class EndingSignalsHeldFromRename;
+}
 
 inline constexpr UINT IDD_MAIN_DIALOG = 104;
 
@@ -52,8 +55,10 @@ class CMainDlg : public CDialog {
     // `outFile` (a 1024-byte buffer, emptied on return), writes the report lines and the e-mail
     // record. 1, or 0 / -1 / -2 for a failed reopen / no view / no document.
     short ExtractPages(char* outFile, int start, int end);
-    // Saves and closes `doc` at `path` after waiting until it can be written.
-    int SavePDDoc(PDDoc doc, const char* path);
+    // Saves and closes `doc` at `path` after waiting until it can be written. A failed save
+    // ends `fileHold` (the hold from the file's rename, if one started) before its alert.
+    int SavePDDoc(PDDoc doc, const char* path,
+                  win::interrupted::EndingSignalsHeldFromRename* fileHold = nullptr);
     // Wait until the file can be opened for reading / for writing.
     void WaitForFileRead(const char* path);
     void WaitForFileWrite(const char* path);

@@ -21,6 +21,7 @@
 #include "engine/text_util.h"
 #include "engine/viewer_helpers.h"
 #include "win/file_system.h"
+#include "win/interrupted_files.h"
 #include "win/path_lock.h"
 #include "win/path_parts.h"
 #include "win/write_access.h"
@@ -92,13 +93,14 @@ void ShowNote(const std::string& note) {
 }
 
 // Polls until the file passes `probe`, the file-ready flag is set from outside, the cause
-// cannot clear, or the time limit passes. Answers the cause of the last failed try (0 when the
-// wait ended by success or from outside).
+// cannot clear, the time limit passes, or an ending signal waits for a hold around the wait
+// (the read wait after a save: the range's report lines are then written at once). Answers the
+// cause of the last failed try (0 when the wait ended by success or from outside).
 int WaitForFile(const char* path, const FileProbe& probe, const char* waitingText) {
     g_fileReady = 0;
     const auto start = std::chrono::steady_clock::now();
     int cause = 0;
-    while (!g_fileReady) {
+    while (!g_fileReady && !win::interrupted::EndingSignalWaits()) {
         CFileException error;
         std::string note;
         try {
@@ -212,7 +214,8 @@ void LockOutputForAppending(const char* path, win::PathLock& lock) {
     ASRaise(error);
 }
 
-int CMainDlg::SavePDDoc(PDDoc doc, const char* path) {
+int CMainDlg::SavePDDoc(PDDoc doc, const char* path,
+                        win::interrupted::EndingSignalsHeldFromRename* fileHold) {
     // An existing output is not deleted first: the host's save replaces it whole, so a save that
     // fails leaves the old file as it was.
     ASFileSys fileSys = ASGetDefaultFileSys();
@@ -227,6 +230,8 @@ int CMainDlg::SavePDDoc(PDDoc doc, const char* path) {
     PDDocClose(doc);
     HANDLER
     failed = ERRORCODE;
+    // A failed save gets no report lines: a signal need not wait, least of all for a person.
+    if (fileHold) fileHold->Release();
     AlertHostError("Abort!! Save Error message: %s, file: '%s'", failed, path);
     END_HANDLER
     if (pathName) ASFileSysReleasePath(fileSys, pathName);

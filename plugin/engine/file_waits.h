@@ -4,7 +4,8 @@
 //
 // A wait whose cause cannot clear by waiting (the folder does not exist, access is denied) ends
 // at once, and any wait ends after a bounded time (30 s, or QB_FILE_WAIT_SECONDS); a write wait
-// that ends so makes the save fail with a host error, so that nothing spins forever.
+// that ends so makes the save fail with a host error, so that nothing spins forever. A wait
+// also ends when an ending signal waits for a hold around it (win/interrupted_files.h).
 // The members of CMainDlg (SavePDDoc, WaitForFileRead, WaitForFileWrite) are defined here.
 //
 // Appending to an output reads the file, adds the range and replaces it: another process

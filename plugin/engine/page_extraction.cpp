@@ -168,13 +168,14 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
         // would replace an earlier output with nothing.
         written = copied.first <= copied.last || PDDocGetNumPages(newDoc) > 0;
     }
-    // From the save on, a signal that would end the process waits until the file's report lines
-    // are written: a saved file always has its lines.
-    std::optional<win::interrupted::EndingSignalsHeld> fileAndLines;
+    // From the rename that puts the file in place, a signal that would end the process waits
+    // until the file's report lines are written: a saved file always has its lines. The wait for
+    // the file before the save, and the writing, stay open to it.
+    std::optional<win::interrupted::EndingSignalsHeldFromRename> fileAndLines;
     if (written) {
-        fileAndLines.emplace();
+        fileAndLines.emplace(outFile);
         DURING
-        SavePDDoc(newDoc, outFile);
+        SavePDDoc(newDoc, outFile, &*fileAndLines);
         HANDLER
         const ASErrorCode code = ERRORCODE;
         PDDocClose(newDoc);
@@ -204,6 +205,7 @@ short CMainDlg::ExtractPages(char* outFile, int start, int end) {
         }
         WriteReportLines(copied.first + 1, copied.last + 1, g_szBuf, savedPath.c_str(), repeated);
         fileAndLines.reset();
+        ShowFailedReportWrites();
         if (g_emailSettings.EMAILENABLE == 1) {
             if (EmailListRecord* record = FindEmailRecord(m_emailList, savedPath.c_str()))
                 record->endPage = copied.last + 1;

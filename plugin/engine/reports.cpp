@@ -76,38 +76,42 @@ std::FILE* CreateReport(const char* path) {
     return file;
 }
 
-// Whether a write failure of each report was shown in this run: once per report, and the run
-// goes on (the disk may have room again for later lines).
-bool g_repFailureShown = false;
-bool g_csvFailureShown = false;
+// A report's failed writes in this run: noted when a write fails, shown once a run per report
+// (the disk may have room again for later lines, and the run goes on).
+struct WriteFailure {
+    bool failed = false;
+    bool shown = false;
+};
+WriteFailure g_repFailure;
+WriteFailure g_csvFailure;
 
 // Shows the report message for a failed write of the report, the first time only.
-void NoteWriteFailure(const char* path, bool& shown) {
-    if (shown) return;
-    shown = true;
+void ShowFailure(const char* path, WriteFailure& failure) {
+    if (!failure.failed || failure.shown) return;
+    failure.shown = true;
     ShowReportError(path);
 }
 
 // Flushes the report and notes a failed write of it.
-void FlushChecked(std::FILE* file, const char* path, bool& shown) {
-    if (!file) return;
-    if (std::fflush(file) != 0 || std::ferror(file)) NoteWriteFailure(path, shown);
+void FlushNoted(std::FILE* file, WriteFailure& failure) {
+    if (file && (std::fflush(file) != 0 || std::ferror(file))) failure.failed = true;
 }
 
 void Rewind(std::FILE* file, int lastLineBytes) {
     if (file) std::fseek(file, std::ftell(file) - lastLineBytes, SEEK_SET);
 }
 
-void Close(std::FILE*& file, const char* path, bool& shown) {
+void Close(std::FILE*& file, const char* path, WriteFailure& failure) {
     if (!file) return;
-    FlushChecked(file, path, shown);
+    FlushNoted(file, failure);
     struct stat st {};
     if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode)) {
         const long end = std::ftell(file);
         if (end >= 0 && end < st.st_size) (void)ftruncate(fileno(file), end);
     }
-    if (std::fclose(file) != 0) NoteWriteFailure(path, shown);
+    if (std::fclose(file) != 0) failure.failed = true;
     file = nullptr;
+    ShowFailure(path, failure);
 }
 
 }  // namespace
@@ -140,10 +144,10 @@ bool CreateReports(const CMainDlg& dlg) {
     const CString twin = GetVirtualStorePath(g_szReportTxt, twinExists);
     if (twinExists == 0) DeleteFileA(twin);
 
-    g_repFailureShown = g_csvFailureShown = false;
+    g_repFailure = g_csvFailure = {};
     if (!(rep = CreateReport(g_szReportTxt))) return false;
     if (!(g_csv = CreateReport(g_szReportCsv))) {
-        Close(rep, g_szReportTxt, g_repFailureShown);
+        Close(rep, g_szReportTxt, g_repFailure);
         return false;
     }
     char date[16] = {};
@@ -187,8 +191,13 @@ void WriteReportLines(int firstPage, int lastPage, const char* nameText, const c
         g_nWrittenCsv =
             WriteBytes(g_csv, Printf("%-2d,%-2d,", firstPage, lastPage) + CsvField(paddedName) +
                                   "," + CsvField(outputPath) + "\r\n");
-    FlushChecked(rep, g_szReportTxt, g_repFailureShown);
-    FlushChecked(g_csv, g_szReportCsv, g_csvFailureShown);
+    FlushNoted(rep, g_repFailure);
+    FlushNoted(g_csv, g_csvFailure);
+}
+
+void ShowFailedReportWrites() {
+    ShowFailure(g_szReportTxt, g_repFailure);
+    ShowFailure(g_szReportCsv, g_csvFailure);
 }
 
 void ForgetLastReportLines() { g_nWrittenRep = g_nWrittenCsv = 0; }
@@ -200,6 +209,6 @@ void WriteReportClosingCounts() {
 }
 
 void CloseReports() {
-    Close(rep, g_szReportTxt, g_repFailureShown);
-    Close(g_csv, g_szReportCsv, g_csvFailureShown);
+    Close(rep, g_szReportTxt, g_repFailure);
+    Close(g_csv, g_szReportCsv, g_csvFailure);
 }

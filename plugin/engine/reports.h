@@ -27,10 +27,14 @@ bool CreateReports(const CMainDlg& dlg);
 
 // One output file's line in both reports; with `rewindLast` the last line of each is taken back
 // first. Keeps each line's byte count and flushes both reports. A report that cannot take its
-// bytes (a full disk) is named in "file error! can't write to report file: %s", once a run per
-// report (here or at the close); the run goes on.
+// bytes (a full disk) is noted, for ShowFailedReportWrites or the close; the run goes on.
 void WriteReportLines(int firstPage, int lastPage, const char* nameText, const char* outputPath,
                       bool rewindLast);
+
+// Names each report whose write failed in "file error! can't write to report file: %s", once a
+// run per report (here or at the close). Apart from the writing, so that page extraction shows
+// it once the output's hold on ending signals has ended.
+void ShowFailedReportWrites();
 
 // Forgets the last lines, so that no later rewind reaches into a line of another range.
 void ForgetLastReportLines();

@@ -3,6 +3,8 @@
 // reports of a small run byte for byte.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,12 +17,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "afx/cfile.h"
 #include "call_hooks.h"
 #include "dialogs/report_options_dlg.h"
+#include "dialogs/status_dlg.h"
 #include "engine/file_waits.h"
 #include "engine/found_texts.h"
 #include "engine/modes.h"
@@ -287,37 +292,159 @@ TEST_F(ExtractionTest, AnAppendingRangeIntoANewFolderHoldsTheLock) {
     EXPECT_EQ(FirstWords(output), (std::vector<std::string>{"page1", "page2"}));
 }
 
-// An ending signal that arrives once the range's file is in place (at the first message dispatch
-// after the rename, in the wait for the file) waits until the range's report lines are written;
-// then the process ends by it, with the file and its line.
-TEST_F(ExtractionTest, AnEndingSignalAfterTheSaveWaitsForTheReportLines) {
-    g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
-    dlg.FILENAME = source.c_str();
-    ASSERT_TRUE(FormReportPaths(dlg));
-    ASSERT_TRUE(CreateReports(dlg));
-    std::fflush(rep);
-    std::fflush(g_csv);
-    const std::string output = Output("A");
-    const pid_t child = fork();
-    if (child == 0) {
-        win::interrupted::RemoveFilesOnSignals();
-        int argc = 0;
-        QCoreApplication application(argc, nullptr);
-        QTimer signalOnceSaved;
-        QObject::connect(&signalOnceSaved, &QTimer::timeout, [&] {
-            if (std::filesystem::exists(output)) raise(SIGTERM);
-        });
-        signalOnceSaved.start(0);
-        Extract("A", 0, 1);
-        _exit(0);
+// Ends of a run by a signal: the run's reports made, and the extraction run in a child process
+// that ends by SIGTERM where the test raises it.
+class EndingSignalTest : public ExtractionTest {
+  protected:
+    void SetUp() override {
+        ExtractionTest::SetUp();
+        g_reportOptions.REPORTOPTIONSOUTPUTFOLDER = scratch_.path().c_str();
+        dlg.FILENAME = source.c_str();
+        ASSERT_TRUE(FormReportPaths(dlg));
+        ASSERT_TRUE(CreateReports(dlg));
+        std::fflush(rep);
+        std::fflush(g_csv);
+        ASSERT_EQ(pipe(said_), 0);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    void TearDown() override {
+        close(said_[0]);
+        close(said_[1]);
+        ExtractionTest::TearDown();
+    }
+    // Runs `body` in a child with the ending signals' handler and a message loop; `onMessages`
+    // runs at every dispatch of the thread's messages. Answers the child's wait status.
+    int StatusOfChild(const std::function<void()>& body, const std::function<void()>& onMessages) {
+        const pid_t child = fork();
+        if (child == 0) {
+            win::interrupted::RemoveFilesOnSignals();
+            int argc = 0;
+            QCoreApplication application(argc, nullptr);
+            QTimer everyDispatch;
+            QObject::connect(&everyDispatch, &QTimer::timeout, onMessages);
+            everyDispatch.start(0);
+            body();
+            _exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        return status;
+    }
+    // What the child said (Say), read once it has ended; the next child starts afresh.
+    std::string Said() {
+        close(said_[1]);
+        std::string text;
+        char byte;
+        while (read(said_[0], &byte, 1) == 1) text += byte;
+        close(said_[0]);
+        EXPECT_EQ(pipe(said_), 0);
+        return text;
+    }
+    void Say(char byte) { (void)!write(said_[1], &byte, 1); }
+    static bool ReportsName(const std::string& output) {
+        return qbtest::ReadFileBytes(g_szReportTxt).find(output) != std::string::npos &&
+               qbtest::ReadFileBytes(g_szReportCsv).find(output) != std::string::npos;
+    }
+    // The files the run left in the scratch folder, but for the source and the reports: a file
+    // whose name begins with a dot is a temporary or lock file left behind.
+    std::vector<std::string> FilesLeft() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) {
+            const std::string name = entry.path().filename();
+            if (entry.path() != source && entry.path() != g_szReportTxt &&
+                entry.path() != g_szReportCsv)
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    int said_[2] = {-1, -1};
+};
+
+// A signal while the range's file waits for another program to let go of it ends the run then,
+// not when the wait would end (many minutes; the test's time limit is the ceiling): the earlier
+// range keeps its file and lines, the held file is left as it was and gets no line.
+TEST_F(EndingSignalTest, ASignalDuringTheWaitToWriteEndsTheRunAtOnce) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "3600");
+    const std::string held = Output("B");
+    qbtest::WriteFileBytes(held, "old");
+    const int status = StatusOfChild(
+        [&] {
+            g_pStatusDlg = new CStatusDlg();  // for the wait's note
+            Extract("A", 0, 1);
+            const int holder = open(held.c_str(), O_RDONLY);
+            if (holder < 0 || flock(holder, LOCK_EX) != 0) _exit(1);
+            Extract("B", 2, 3);
+        },
+        [] {
+            if (g_pStatusDlg &&
+                g_pStatusDlg->m_note.str().starts_with("Waiting for file system to write"))
+                raise(SIGTERM);
+        });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(FirstWords(Output("A")), (std::vector<std::string>{"page1", "page2"}));
+    EXPECT_TRUE(ReportsName(Output("A")));
+    EXPECT_EQ(qbtest::ReadFileBytes(held), "old");
+    EXPECT_FALSE(ReportsName(held));
+    EXPECT_EQ(FilesLeft(), (std::vector<std::string>{"extract_A.pdf", "extract_B.pdf"}));
+}
+
+// A signal that arrives once the range's file is in place, while the wait to read it back waits
+// for a file in use (as long as the wait allows, many minutes), ends that wait; the range's
+// report lines are written, then the process ends by it, with the file and its lines. The
+// signal came before the lines, not at the dispatch after them.
+TEST_F(EndingSignalTest, ASignalOnceTheFileIsInPlaceEndsTheReadWaitAndWaitsForTheLines) {
+    qbtest::ScopedEnv limit("QB_FILE_WAIT_SECONDS", "3600");
+    const std::string output = Output("A");
+    afx::testing::InjectFileOpenError(output, EWOULDBLOCK);  // only the read wait opens it
+    const int status = StatusOfChild([&] { Extract("A", 0, 1); },
+                                     [&] {
+                                         static bool raised = false;
+                                         if (raised || !std::filesystem::exists(output)) return;
+                                         raised = true;
+                                         Say(ReportsName(output) ? 'L' : 'B');
+                                         raise(SIGTERM);
+                                     });
+    afx::testing::ClearInjectedFileOpenErrors();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(Said(), "B") << "the signal did not come between the file and its lines";
     EXPECT_EQ(FirstWords(output), (std::vector<std::string>{"page1", "page2"}));
-    for (const char* report : {g_szReportTxt, g_szReportCsv}) {
-        EXPECT_NE(qbtest::ReadFileBytes(report).find(output), std::string::npos)
-            << report << " has no line for the saved file";
+    EXPECT_TRUE(ReportsName(output)) << "the saved file has no report lines";
+}
+
+// The alerts of a range are shown outside any hold on ending signals: a signal while one is up
+// ends the process at once, not when someone presses OK (the alert's answer would say so).
+TEST_F(EndingSignalTest, ASignalDuringARangesAlertEndsTheProcessAtOnce) {
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+    } cases[] = {
+        {"a failed save", [&] { dlg.OUTPUTDIR = (scratch_ / "missing").c_str(); }},
+        {"a failed report write",
+         [&] {
+             std::fclose(g_csv);
+             g_csv = std::fopen("/dev/full", "wb");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int status = StatusOfChild(
+            [&] {
+                c.fault();
+                win::automation::SetPresenter(win::automation::PromptKind::HostAlert,
+                                              [&](const win::automation::PromptRequest&) {
+                                                  raise(SIGTERM);
+                                                  Say('A');  // answered: the signal was held
+                                                  return win::automation::PromptAnswer{.answer = 1, .text = {}};
+                                              });
+                DURING
+                Extract("A", 0, 1);
+                HANDLER
+                END_HANDLER
+            },
+            [] {});
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        EXPECT_EQ(Said(), "");
     }
 }
 

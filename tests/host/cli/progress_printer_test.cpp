@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "afx/dialog.h"
@@ -60,17 +60,34 @@ void Show(CDialog& status, const char* first, const char* last, const char* note
     status.GetDlgItem(qbviewer::cli::kStatusNote)->SetWindowText(note);
 }
 
-TEST(ProgressPrinterTest, PrintsEachNewRangeAndEachChangedNoteOnce) {
-    int argc = 1;
-    char name[] = "progress_printer_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    CDialog status(qbviewer::cli::kStatusTemplate);
-    ASSERT_TRUE(status.Create(qbviewer::cli::kStatusTemplate));
+// A status window on template 107, open while the object lives.
+class StatusWindow {
+  public:
+    StatusWindow() : dialog_(qbviewer::cli::kStatusTemplate) {
+        EXPECT_TRUE(dialog_.Create(qbviewer::cli::kStatusTemplate));
+    }
+    ~StatusWindow() { dialog_.DestroyWindow(); }
+    StatusWindow(const StatusWindow&) = delete;
+    StatusWindow& operator=(const StatusWindow&) = delete;
+    CDialog& dialog() { return dialog_; }
 
-    Printed printed;
+  private:
+    CDialog dialog_;
+};
+
+class ProgressPrinterTest : public ::testing::Test {
+  protected:
+    int argc_ = 1;
+    char name_[32] = "progress_printer_test";
+    char* argv_[2] = {name_, nullptr};
+    QApplication app_{argc_, argv_};
+    Printed printed_;
+};
+
+TEST_F(ProgressPrinterTest, PrintsEachNewRangeAndEachChangedNoteOnce) {
+    StatusWindow status;
     {
-        ProgressPrinter printer(printed.out());
+        ProgressPrinter printer(printed_.out());
         // What a run puts into the window, one step between two dispatches.
         const struct {
             const char *first, *last, *note;
@@ -80,71 +97,59 @@ TEST(ProgressPrinterTest, PrintsEachNewRangeAndEachChangedNoteOnce) {
             {"5", "6", "waiting"}, {"5", "6", "waiting"},
         };
         for (const auto& step : steps) {
-            Show(status, step.first, step.last, step.note);
+            Show(status.dialog(), step.first, step.last, step.note);
             printer.Poll();
         }
     }
-    EXPECT_EQ(printed.Text(),
+    EXPECT_EQ(printed_.Text(),
               "progress: in.pdf pages 1 to 2\n"
               "progress: large file\n"
               "progress: in.pdf pages 3 to 4\n"
               "progress: in.pdf pages 5 to 6\n"
               "progress: waiting\n");
-    status.DestroyWindow();
 }
 
 // A run pumps its messages after each range, and a pump shortly after another runs no pass of
 // the event loop: each range shown at a pump is printed all the same, also when the next range
-// comes before any pass.
-TEST(ProgressPrinterTest, PrintsEveryRangeThatAPumpShows) {
-    int argc = 1;
-    char name[] = "progress_printer_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    CDialog status(qbviewer::cli::kStatusTemplate);
-    ASSERT_TRUE(status.Create(qbviewer::cli::kStatusTemplate));
-    Printed printed;
-    ProgressPrinter printer(printed.out());
+// comes before any pass. The passes' signals are blocked here, so that only what a pump itself
+// does can print, however fast or slow the machine runs the pumps.
+TEST_F(ProgressPrinterTest, PrintsEveryRangeThatAPumpShows) {
+    StatusWindow status;
+    ProgressPrinter printer(printed_.out());
     printer.Start();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(dispatcher, nullptr);
+    const QSignalBlocker noPassesSeen(dispatcher);
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
     std::string expected;
     for (int range = 1; range <= 20; ++range) {
         const std::string page = std::to_string(range);
-        Show(status, page.c_str(), page.c_str(), "");
+        Show(status.dialog(), page.c_str(), page.c_str(), "");
         PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
         expected += "progress: in.pdf pages " + page + " to " + page + "\n";
     }
-    EXPECT_EQ(printed.Text(), expected);
+    EXPECT_EQ(printed_.Text(), expected);
     printer.Stop();
-    status.DestroyWindow();
 }
 
 // A run that closes its status window and opens another (a second Process) is followed into the
 // new window; a poll while none is open prints nothing.
-TEST(ProgressPrinterTest, FollowsTheStatusWindowThatIsOpenNow) {
-    int argc = 1;
-    char name[] = "progress_printer_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    Printed printed;
-    ProgressPrinter printer(printed.out());
+TEST_F(ProgressPrinterTest, FollowsTheStatusWindowThatIsOpenNow) {
+    ProgressPrinter printer(printed_.out());
     {
-        CDialog first(qbviewer::cli::kStatusTemplate);
-        ASSERT_TRUE(first.Create(qbviewer::cli::kStatusTemplate));
-        Show(first, "1", "2", "");
+        StatusWindow first;
+        Show(first.dialog(), "1", "2", "");
         printer.Poll();
-        first.DestroyWindow();
     }
     printer.Poll();
-    auto second = std::make_unique<CDialog>(qbviewer::cli::kStatusTemplate);
-    ASSERT_TRUE(second->Create(qbviewer::cli::kStatusTemplate));
-    Show(*second, "3", "4", "waiting");
+    {
+        StatusWindow second;
+        Show(second.dialog(), "3", "4", "waiting");
+        printer.Poll();
+    }
     printer.Poll();
-    second->DestroyWindow();
-    second.reset();
-    printer.Poll();
-    EXPECT_EQ(printed.Text(),
+    EXPECT_EQ(printed_.Text(),
               "progress: in.pdf pages 1 to 2\n"
               "progress: in.pdf pages 3 to 4\n"
               "progress: waiting\n");

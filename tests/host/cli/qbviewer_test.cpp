@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "allocator/address_sanitizer.h"
 #include "costly_pdf.h"
 #include "file_bytes.h"
 #include "fixture_pdf.h"
@@ -122,11 +123,7 @@ TEST_F(QbviewerTest, DefaultsWithoutAPrivateTemporaryFolderIsAUsageError) {
 TEST_F(QbviewerTest, CrashVersionAndQuietOutput) {
     // A stack overflow too: every thread's handler has a stack of its own. (A sanitizer build
     // reports a segmentation fault itself, with the same status.)
-#ifdef __SANITIZE_ADDRESS__
-    constexpr bool kSanitizerReportsFaults = true;
-#else
-    constexpr bool kSanitizerReportsFaults = false;
-#endif
+    constexpr bool kSanitizerReportsFaults = QB_ADDRESS_SANITIZER;
     const std::pair<const char*, const char*> crashes[] = {{"abort", "abort"},
                                                            {"segv", "segmentation fault"},
                                                            {"stack", "segmentation fault"},

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "allocator/address_sanitizer.h"
 #include "costly_pdf.h"
 #include "file_bytes.h"
 #include "fixture_files.h"
@@ -132,7 +133,7 @@ namespace {
 // million entries (over 1 GB) when the page's lookup of a missing object would make it rebuild.
 // Read in a child with 256 MB of address space to spare, where such a table cannot be built.
 TEST(CostlyStructure, AHugeHeaderInTheBodyIsNeverSizedIntoATable) {
-#ifdef __SANITIZE_ADDRESS__
+#if QB_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizer's shadow memory does not fit a limited address space";
 #endif
     qbtest::ScratchDir dir;

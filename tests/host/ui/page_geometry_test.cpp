@@ -9,6 +9,7 @@
 
 #include <QColor>
 
+#include "allocator/address_sanitizer.h"
 #include "costly_pdf.h"
 #include "file_bytes.h"
 #include "fixture_pdf.h"
@@ -111,7 +112,7 @@ TEST(PageRendererTest, FormWithKidsSharedAtEveryLevelRenders) {
 // table would size the table by (over 1 GB): the viewer draws the page from the bytes the host
 // document gives it, within 256 MB of address space to spare; a sound file is drawn from itself.
 TEST(PageRendererTest, AFileWhoseBodyNamesAHugeObjectIsDrawnFromTheHostsRewrite) {
-#ifdef __SANITIZE_ADDRESS__
+#if QB_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizer's shadow memory does not fit a limited address space";
 #endif
     qbtest::ScratchDir scratch;
