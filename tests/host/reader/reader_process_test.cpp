@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 
+#include "allocator/address_sanitizer.h"
 #include "fixture_pdf.h"
 #include "qbhost/pd/document.h"
 #include "qbhost/pd/page_reader.h"
@@ -71,10 +72,8 @@ void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 class ReaderLimit : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(ReaderLimit, LeavesThePageUnreadWithItsReasonAndTheNextReaderReadsOn) {
-#ifdef __SANITIZE_ADDRESS__
-    if (GetParam().needsAddressSpaceLimit)
+    if (QB_ADDRESS_SANITIZER && GetParam().needsAddressSpaceLimit)
         GTEST_SKIP() << "the sanitizer build's reader has no address-space limit";
-#endif
     ASSERT_TRUE(kLowLimits);
     qbtest::ScratchDir dir;
     const std::string path = dir / "costly.pdf";
