@@ -1,8 +1,10 @@
 // Shared set-up of the fuzz targets: one scratch folder for the whole process (removed at exit)
 // that HOME, TMPDIR, the registry, the key store of the data protection and the plug-in's
 // current folder point into, so that no input ever reaches the user's own files; a seeded
-// random source (seeded_random.h); and the check that turns a broken property into a crash that
-// libFuzzer reports and keeps as an input file.
+// random source (seeded_random.h); the check that turns a broken property into a crash that
+// libFuzzer reports and keeps as an input file; and the hang catch, which every input of a target
+// runs under (fuzz_support.cpp wraps the targets' entry): an input that takes more than 30 s of
+// the process's CPU time ends with a message that names it a hang, and is kept as a crash file.
 #pragma once
 
 #include <cstddef>
