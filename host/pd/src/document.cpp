@@ -13,6 +13,7 @@
 #include <new>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -21,6 +22,7 @@
 #include "checked_output.h"
 #include "descriptor_input.h"
 #include "file_replace.h"
+#include "form_copy.h"
 #include "object_headers.h"
 #include "outline_reader.h"
 #include "outline_writer.h"
@@ -230,6 +232,31 @@ class Document::Impl {
         text.reset();
         textBytes.reset();
         outline.reset();
+        form.reset();
+    }
+
+    // The source's bookmarks that lead into the copied pages (source index -> copy), after this
+    // document's own.
+    Status appendBookmarksOf(Document& source, const std::map<int, QPDFObjectHandle>& copies) {
+        Result<std::shared_ptr<const OutlineItem>> sourceOutline = source.outline();
+        if (!sourceOutline) {
+            return Error{ErrorKind::BadOutline, "the pages were copied without bookmarks: " +
+                                                    sourceOutline.error().message};
+        }
+        try {
+            appendCopiedBookmarks(*pdf, *source.impl_->outlineNodes, copies);
+        } catch (const std::exception& e) {
+            return Error{ErrorKind::BadOutline, displayName() + ": the bookmarks of " +
+                                                    source.displayName() +
+                                                    " could not be copied (" + e.what() + ")"};
+        }
+        return {};
+    }
+
+    // The form helper of this document as a source of copies, made once.
+    QPDFAcroFormDocumentHelper& sourceForm() {
+        if (!form) form = std::make_unique<QPDFAcroFormDocumentHelper>(*pdf);
+        return *form;
     }
 
     std::string path;
@@ -254,6 +281,8 @@ class Document::Impl {
     std::map<int, PageInfo> pageInfos;
     bool readAheadOn = Document::readAheadByDefault();
     std::unique_ptr<ReadAhead> readAhead;  // holds the text reader while it runs
+    // The form's index of fields and widgets, kept while pages are copied out of the document.
+    std::unique_ptr<QPDFAcroFormDocumentHelper> form;
 };
 
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -313,6 +342,9 @@ Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
 std::shared_ptr<Document> Document::create() {
     auto pdf = std::make_shared<QPDF>();
     pdf->emptyPDF();
+    // As for an opened document: qpdf's notes while pages and forms are copied in (a widget not
+    // yet in the form that it is being added to) are no messages of the host's.
+    pdf->setSuppressWarnings(true);
     auto document = std::shared_ptr<Document>(new Document(std::make_unique<Impl>("", -1, pdf)));
     document->impl_->modified = true;
     return document;
@@ -423,8 +455,11 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
     QPDF& target = *impl_->pdf;
     const size_t pagesBefore = target.getAllPages().size();
     std::map<int, QPDFObjectHandle> copies;  // source index -> copied page
+    std::string formError;
     try {
         const std::vector<QPDFObjectHandle>& pages = source->impl_->pdf->getAllPages();
+        const std::vector<QPDFObjectHandle> range(pages.begin() + from, pages.begin() + to + 1);
+        const bool withForm = holdsFormWidgets(*source->impl_->pdf, range);
         if (position == InsertPosition::BeforeFirst && pagesBefore > 0) {
             // In order before the page that was first: each insert at the front would move
             // every page after it, which makes a long range quadratic.
@@ -435,6 +470,17 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
             for (long long i = from; i <= to; ++i) target.addPage(pages[i], false);
             for (long long i = from; i <= to; ++i) {
                 copies[i] = target.getAllPages()[pagesBefore + i - from];
+            }
+        }
+        if (withForm) {
+            std::vector<CopiedPage> copied;
+            for (const auto& [index, copy] : copies) copied.push_back({pages[index], copy});
+            try {
+                carryFormFields(target, *source->impl_->pdf, source->impl_->sourceForm(), copied);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& e) {
+                formError = e.what();
             }
         }
     } catch (const std::bad_alloc&) {
@@ -449,18 +495,14 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
     impl_->sources.push_back(source);
     impl_->structureChanged();
 
-    if (!keepBookmarks) return {};
-    Result<std::shared_ptr<const OutlineItem>> sourceOutline = source->outline();
-    if (!sourceOutline) {
-        return Error{ErrorKind::BadOutline,
-                     "the pages were copied without bookmarks: " + sourceOutline.error().message};
+    if (keepBookmarks) {
+        if (Status bookmarks = impl_->appendBookmarksOf(*source, copies); !bookmarks)
+            return bookmarks;
     }
-    try {
-        appendCopiedBookmarks(target, *source->impl_->outlineNodes, copies);
-    } catch (const std::exception& e) {
-        return Error{ErrorKind::BadOutline, displayName() + ": the bookmarks of " +
-                                                source->displayName() + " could not be copied (" +
-                                                e.what() + ")"};
+    if (!formError.empty()) {
+        return Error{ErrorKind::Damaged, displayName() + ": the form fields of " +
+                                             source->displayName() + " could not be copied (" +
+                                             formError + ")"};
     }
     return {};
 }
