@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "checked_output.h"
+#include "copy_cost.h"
 #include "descriptor_input.h"
 #include "file_replace.h"
 #include "form_copy.h"
@@ -27,6 +28,7 @@
 #include "outline_reader.h"
 #include "outline_writer.h"
 #include "page_tree_depth.h"
+#include "qbhost/pd/reader_budgets.h"
 #include "read_ahead.h"
 #include "text_reader.h"
 
@@ -235,6 +237,35 @@ class Document::Impl {
         form.reset();
     }
 
+    // As a source of copies: counts what copying pages takes, and whether their form fields come
+    // along (withForm); the refusal naming the file and the range when the copy would take more
+    // than kMaxCopyCost. The copy's own road is taken first: inherited attributes go to the pages.
+    Status countCopy(const std::vector<QPDFObjectHandle>& pages, const std::string& range,
+                     bool& withForm) {
+        const auto refusal = [&](const std::string& why) {
+            return Error{ErrorKind::BeyondBound,
+                         displayName() + ": cannot copy " + range + ": " + why};
+        };
+        if (!objectStreams) objectStreams = std::make_unique<ObjectStreams>(*pdf, kMaxCopyCost);
+        if (std::optional<int> stream = objectStreams->beyondLimit()) {
+            return refusal("reading its object stream " + std::to_string(*stream) +
+                           " would make more than " + std::to_string(kMaxCopyCost) + " objects");
+        }
+        pdf->pushInheritedAttributesToPage();
+        CopyCost cost(*objectStreams, kMaxCopyCost);
+        bool within = true;
+        for (const QPDFObjectHandle& page : pages) within = within && cost.add(page, true);
+        withForm = within && holdsFormWidgets(*pdf, pages);
+        if (withForm) {
+            within = cost.add(pdf->getRoot().getKey("/AcroForm").getKey("/DR"), false) &&
+                     (form || cost.addWork(annotationsOfAllPages(*pdf)));
+        }
+        if (within) return {};
+        return refusal("the copy would make more than " + std::to_string(kMaxCopyCost) +
+                       " objects (what the pages lead to: objects, array items, dictionary "
+                       "entries, the objects of the object streams to read)");
+    }
+
     // The source's bookmarks that lead into the copied pages (source index -> copy), after this
     // document's own.
     Status appendBookmarksOf(Document& source, const std::map<int, QPDFObjectHandle>& copies) {
@@ -281,7 +312,9 @@ class Document::Impl {
     std::map<int, PageInfo> pageInfos;
     bool readAheadOn = Document::readAheadByDefault();
     std::unique_ptr<ReadAhead> readAhead;  // holds the text reader while it runs
-    // The form's index of fields and widgets, kept while pages are copied out of the document.
+    // Kept while pages are copied out of the document: which object streams a copy met, and
+    // the form's index of fields and widgets.
+    std::unique_ptr<ObjectStreams> objectStreams;
     std::unique_ptr<QPDFAcroFormDocumentHelper> form;
 };
 
@@ -459,7 +492,11 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
     try {
         const std::vector<QPDFObjectHandle>& pages = source->impl_->pdf->getAllPages();
         const std::vector<QPDFObjectHandle> range(pages.begin() + from, pages.begin() + to + 1);
-        const bool withForm = holdsFormWidgets(*source->impl_->pdf, range);
+        bool withForm = false;
+        if (Status counted = source->impl_->countCopy(range, pageRangeText(from, to), withForm);
+            !counted) {
+            return counted;
+        }
         if (position == InsertPosition::BeforeFirst && pagesBefore > 0) {
             // In order before the page that was first: each insert at the front would move
             // every page after it, which makes a long range quadratic.
