@@ -1,6 +1,8 @@
 #include "copy_cost.h"
 
+#include <map>
 #include <qpdf/Pipeline.hh>
+#include <string>
 #include <utility>
 
 namespace qbhost::pd {
@@ -113,7 +115,6 @@ bool CopyCost::add(QPDFObjectHandle root, bool isPage) {
             total_ += 1 + streams_.firstParseCost(object.getObjGen());
             if (total_ > limit_) break;
         }
-        if (object.isPagesObject() || (!top && object.isPageObject())) continue;
         if (object.isStream()) object = object.getDict();
         if (object.isArray()) {
             total_ += object.getArrayNItems();
@@ -121,10 +122,14 @@ bool CopyCost::add(QPDFObjectHandle root, bool isPage) {
             for (QPDFObjectHandle item : object.aitems())
                 if (leadsFurther(item)) pending.emplace_back(item, false);
         } else if (object.isDictionary()) {
-            for (auto [key, value] : object.ditems()) {
-                ++total_;
+            // The page tree is not copied, nor any page but the ones asked for (the document's
+            // pages have their /Type, as qpdf made sure when it listed them).
+            QPDFObjectHandle type = object.getKey("/Type");
+            if (type.isNameAndEquals("/Pages") || (!top && type.isNameAndEquals("/Page"))) continue;
+            const std::map<std::string, QPDFObjectHandle> entries = object.getDictAsMap();
+            total_ += static_cast<long long>(entries.size());
+            for (const auto& [key, value] : entries)
                 if (leadsFurther(value)) pending.emplace_back(value, false);
-            }
         }
     }
     return total_ <= limit_;
