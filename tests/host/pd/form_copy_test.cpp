@@ -41,7 +41,8 @@ struct FormOfFile {
     bool hasForm = false;
     bool needAppearances = false;
     std::string defaultAppearance;
-    std::vector<FieldOnPage> fields;  // in page order
+    std::set<std::string> resourceFonts;  // the names of the fonts in the form's /DR
+    std::vector<FieldOnPage> fields;      // in page order
     std::set<std::string> names;
 };
 
@@ -56,6 +57,8 @@ FormOfFile formOf(const std::string& path) {
     read.needAppearances = form.getNeedAppearances();
     if (acroForm.getKey("/DA").isString())
         read.defaultAppearance = acroForm.getKey("/DA").getUTF8Value();
+    if (QPDFObjectHandle fonts = acroForm.getKey("/DR").getKey("/Font"); fonts.isDictionary())
+        read.resourceFonts = fonts.getKeys();
     const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     for (size_t i = 0; i < pages.size(); ++i) {
         for (QPDFFormFieldObjectHelper field : form.getFormFieldsForPage(pages[i])) {
@@ -80,6 +83,7 @@ TEST(FormCopy, FilledInFieldsComeAlongWithTheirPagesAlsoWhenAppended) {
     ASSERT_TRUE(form.hasForm);
     EXPECT_TRUE(form.needAppearances);
     EXPECT_EQ(form.defaultAppearance, "/Helv 12 Tf 0 g");
+    EXPECT_EQ(form.resourceFonts, std::set<std::string>{"/Helv"});
     EXPECT_EQ(form.fields, (std::vector<FieldOnPage>{{"Jane Doe", 0}}));
 
     // The appending road: the output's pages into a new document, then pages 2 and 3 after
@@ -96,6 +100,9 @@ TEST(FormCopy, FilledInFieldsComeAlongWithTheirPagesAlsoWhenAppended) {
     ASSERT_TRUE(form.hasForm);
     EXPECT_TRUE(form.needAppearances);
     EXPECT_EQ(form.defaultAppearance, "/Helv 12 Tf 0 g");
+    // The output's font and the source's are two objects: the source's comes under a name of
+    // its own beside it.
+    EXPECT_TRUE(form.resourceFonts.contains("/Helv"));
     EXPECT_EQ(form.fields,
               (std::vector<FieldOnPage>{{"Jane Doe", 0}, {"Jane Doe", 1}, {"12.50", 2}}));
     EXPECT_EQ(form.names.size(), 3u);
