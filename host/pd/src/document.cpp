@@ -13,19 +13,23 @@
 #include <new>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <thread>
 
 #include "checked_output.h"
+#include "copy_cost.h"
 #include "descriptor_input.h"
 #include "file_replace.h"
+#include "form_copy.h"
 #include "object_headers.h"
 #include "outline_reader.h"
 #include "outline_writer.h"
 #include "page_tree_depth.h"
 #include "qbhost/pd/page_reader.h"
+#include "qbhost/pd/reader_budgets.h"
 
 namespace qbhost::pd {
 namespace {
@@ -225,6 +229,60 @@ class Document::Impl {
         text.reset();
         textBytes.reset();
         outline.reset();
+        form.reset();
+    }
+
+    // As a source of copies: counts what copying pages takes, and whether their form fields come
+    // along (withForm); the refusal naming the file and the range when the copy would take more
+    // than kMaxCopyCost. The copy's own road is taken first: inherited attributes go to the pages.
+    Status countCopy(const std::vector<QPDFObjectHandle>& pages, const std::string& range,
+                     bool& withForm) {
+        const auto refusal = [&](const std::string& why) {
+            return Error{ErrorKind::BeyondBound,
+                         displayName() + ": cannot copy " + range + ": " + why};
+        };
+        if (!objectStreams) objectStreams = std::make_unique<ObjectStreams>(*pdf, kMaxCopyCost);
+        if (std::optional<int> stream = objectStreams->beyondLimit()) {
+            return refusal("reading its object stream " + std::to_string(*stream) +
+                           " would make more than " + std::to_string(kMaxCopyCost) + " objects");
+        }
+        pdf->pushInheritedAttributesToPage();
+        CopyCost cost(*objectStreams, kMaxCopyCost);
+        bool within = true;
+        for (const QPDFObjectHandle& page : pages) within = within && cost.add(page, true);
+        withForm = within && holdsFormWidgets(*pdf, pages);
+        if (withForm) {
+            within = cost.add(pdf->getRoot().getKey("/AcroForm").getKey("/DR"), false) &&
+                     (form || cost.addWork(annotationsOfAllPages(*pdf)));
+        }
+        if (within) return {};
+        return refusal("the copy would make more than " + std::to_string(kMaxCopyCost) +
+                       " objects (what the pages lead to: objects, array items, dictionary "
+                       "entries, the objects of the object streams to read)");
+    }
+
+    // The source's bookmarks that lead into the copied pages (source index -> copy), after this
+    // document's own.
+    Status appendBookmarksOf(Document& source, const std::map<int, QPDFObjectHandle>& copies) {
+        Result<std::shared_ptr<const OutlineItem>> sourceOutline = source.outline();
+        if (!sourceOutline) {
+            return Error{ErrorKind::BadOutline, "the pages were copied without bookmarks: " +
+                                                    sourceOutline.error().message};
+        }
+        try {
+            appendCopiedBookmarks(*pdf, *source.impl_->outlineNodes, copies);
+        } catch (const std::exception& e) {
+            return Error{ErrorKind::BadOutline, displayName() + ": the bookmarks of " +
+                                                    source.displayName() +
+                                                    " could not be copied (" + e.what() + ")"};
+        }
+        return {};
+    }
+
+    // The form helper of this document as a source of copies, made once.
+    QPDFAcroFormDocumentHelper& sourceForm() {
+        if (!form) form = std::make_unique<QPDFAcroFormDocumentHelper>(*pdf);
+        return *form;
     }
 
     std::string path;
@@ -248,6 +306,10 @@ class Document::Impl {
     // page tree up for the inherited attributes.
     std::map<int, PageInfo> pageInfos;
     bool readAheadOn = Document::readAheadByDefault();
+    // Kept while pages are copied out of the document: which object streams a copy met, and
+    // the form's index of fields and widgets.
+    std::unique_ptr<ObjectStreams> objectStreams;
+    std::unique_ptr<QPDFAcroFormDocumentHelper> form;
 };
 
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -307,6 +369,9 @@ Result<std::shared_ptr<Document>> Document::open(const std::string& path) {
 std::shared_ptr<Document> Document::create() {
     auto pdf = std::make_shared<QPDF>();
     pdf->emptyPDF();
+    // As for an opened document: qpdf's notes while pages and forms are copied in (a widget not
+    // yet in the form that it is being added to) are no messages of the host's.
+    pdf->setSuppressWarnings(true);
     auto document = std::shared_ptr<Document>(new Document(std::make_unique<Impl>("", -1, pdf)));
     document->impl_->modified = true;
     return document;
@@ -413,8 +478,15 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
     QPDF& target = *impl_->pdf;
     const size_t pagesBefore = target.getAllPages().size();
     std::map<int, QPDFObjectHandle> copies;  // source index -> copied page
+    std::string formError;
     try {
         const std::vector<QPDFObjectHandle>& pages = source->impl_->pdf->getAllPages();
+        const std::vector<QPDFObjectHandle> range(pages.begin() + from, pages.begin() + to + 1);
+        bool withForm = false;
+        if (Status counted = source->impl_->countCopy(range, pageRangeText(from, to), withForm);
+            !counted) {
+            return counted;
+        }
         if (position == InsertPosition::BeforeFirst && pagesBefore > 0) {
             // In order before the page that was first: each insert at the front would move
             // every page after it, which makes a long range quadratic.
@@ -425,6 +497,17 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
             for (long long i = from; i <= to; ++i) target.addPage(pages[i], false);
             for (long long i = from; i <= to; ++i) {
                 copies[i] = target.getAllPages()[pagesBefore + i - from];
+            }
+        }
+        if (withForm) {
+            std::vector<CopiedPage> copied;
+            for (const auto& [index, copy] : copies) copied.push_back({pages[index], copy});
+            try {
+                carryFormFields(target, *source->impl_->pdf, source->impl_->sourceForm(), copied);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& e) {
+                formError = e.what();
             }
         }
     } catch (const std::bad_alloc&) {
@@ -439,18 +522,14 @@ Status Document::insertPages(InsertPosition position, const std::shared_ptr<Docu
     impl_->sources.push_back(source);
     impl_->structureChanged();
 
-    if (!keepBookmarks) return {};
-    Result<std::shared_ptr<const OutlineItem>> sourceOutline = source->outline();
-    if (!sourceOutline) {
-        return Error{ErrorKind::BadOutline,
-                     "the pages were copied without bookmarks: " + sourceOutline.error().message};
+    if (keepBookmarks) {
+        if (Status bookmarks = impl_->appendBookmarksOf(*source, copies); !bookmarks)
+            return bookmarks;
     }
-    try {
-        appendCopiedBookmarks(target, *source->impl_->outlineNodes, copies);
-    } catch (const std::exception& e) {
-        return Error{ErrorKind::BadOutline, displayName() + ": the bookmarks of " +
-                                                source->displayName() + " could not be copied (" +
-                                                e.what() + ")"};
+    if (!formError.empty()) {
+        return Error{ErrorKind::Damaged, displayName() + ": the form fields of " +
+                                             source->displayName() + " could not be copied (" +
+                                             formError + ")"};
     }
     return {};
 }

@@ -2,8 +2,12 @@
 
 #include <exception>
 #include <map>
+#include <optional>
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <set>
+
+#include "page_tree_depth.h"
+#include "qbhost/pd/reader_budgets.h"
 
 namespace qbhost::pd {
 namespace {
@@ -142,13 +146,26 @@ class OutlineWalker {
         }
         if (found.isNull()) {
             QPDFObjectHandle tree = root.getKey("/Names").getKey("/Dests");
-            QPDFObjectHandle value;
-            if (tree.isDictionary() &&
-                QPDFNameTreeObjectHelper(tree, pdf_, false).findObject(key, value)) {
-                found = value;
+            if (tree.isDictionary()) {
+                requireShallowNameTree(tree);
+                QPDFObjectHandle value;
+                if (QPDFNameTreeObjectHelper(tree, pdf_, false).findObject(key, value))
+                    found = value;
             }
         }
         return found;
+    }
+
+    // A lookup follows one path of /Kids down the tree, at a cost that grows with its length:
+    // throws, naming the bound, when the /Dests tree (measured once) nests deeper than that.
+    void requireShallowNameTree(QPDFObjectHandle tree) {
+        if (!destsTreeShallow_)
+            destsTreeShallow_ = kidsTreeDepth(tree, kMaxNameTreeDepth) <= kMaxNameTreeDepth;
+        if (!*destsTreeShallow_) {
+            throw std::runtime_error(
+                "the /Dests name tree that would define it is nested more than " +
+                std::to_string(kMaxNameTreeDepth) + " levels deep, so nothing is looked up in it");
+        }
     }
 
     std::string itemName(const OutlineNode& node) const {
@@ -159,6 +176,7 @@ class OutlineWalker {
     std::string displayName_;
     std::map<QPDFObjGen, int> pageIndex_;
     std::set<QPDFObjGen> visited_;
+    std::optional<bool> destsTreeShallow_;  // once the /Dests name tree was walked
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Reads a document's bookmark tree with qpdf: walks /First and /Next with loop detection and a
 // depth bound, decodes titles to UTF-8, and resolves each destination (explicit arrays, named
-// destinations in /Dests and in the /Names tree, GoTo actions) to a page index.
+// destinations in /Dests and in the /Names tree, GoTo actions) to a page index. A /Names tree
+// nested deeper than kMaxNameTreeDepth is not looked up in: the destinations it would define
+// are errors that say so.
 // Used by Document::outline() and by the bookmark copy of Document::insertPages().
 #pragma once
 

@@ -72,7 +72,9 @@ class DepthWalk {
 }  // namespace
 
 int pageTreeDepth(QPDF& pdf, int limit) {
-    return DepthWalk(limit).levels(pdf.getRoot().getKey("/Pages"));
+    return kidsTreeDepth(pdf.getRoot().getKey("/Pages"), limit);
 }
+
+int kidsTreeDepth(QPDFObjectHandle root, int limit) { return DepthWalk(limit).levels(root); }
 
 }  // namespace qbhost::pd

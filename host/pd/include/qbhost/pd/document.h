@@ -100,9 +100,11 @@ class Document : public std::enable_shared_from_this<Document> {
 
     // Copies pages firstPage .. firstPage+count-1 of source (count kAllPages: to its end) before
     // the first or after the last page of this document. Pages of the range that the source does
-    // not have are skipped; NoSuchPage only when none of them exists. With keepBookmarks, the
-    // source's bookmarks that lead into the copied pages come along (with their ancestors as
-    // titles) after this document's own bookmarks.
+    // not have are skipped; NoSuchPage only when none of them exists. The form fields of the
+    // copied pages' widgets come along into this document's form (see form_copy.h). A range whose
+    // copy would take more than kMaxCopyCost (reader_budgets.h) is not copied: BeyondBound, and
+    // the message says why. With keepBookmarks, the source's bookmarks that lead into the copied
+    // pages come along (with their ancestors as titles) after this document's own bookmarks.
     Status insertPages(InsertPosition position, const std::shared_ptr<Document>& source,
                        int firstPage, int count, bool keepBookmarks);
 

@@ -28,8 +28,9 @@ struct OutlineItem {
     int level = -1;     // the root is -1, its children 0, their children 1, ...
     OutlineAction action = OutlineAction::None;
     // For GoTo: the 0-based page index of the destination, or why it names no page of the
-    // document (named destination missing, page not in the page tree, malformed array). For the
-    // other kinds: an error saying there is no destination.
+    // document (named destination missing or in a name tree too deep to look up in, page not in
+    // the page tree, malformed array). For the other kinds: an error saying there is no
+    // destination.
     Result<int> destinationPage = Error{ErrorKind::BadDestination, "no destination"};
     std::vector<OutlineItem> children;  // in /First, /Next order
 };

@@ -26,6 +26,7 @@ enum class ErrorKind {
     WriteFailed,      // the output file could not be written
     SavedUnsynced,    // the output file was saved, but its folder's entry may not be on the disk
     InvalidArgument,  // a call that makes no sense (for example inserting a document into itself)
+    BeyondBound,      // the work asked for goes beyond a bound of the reader (reader_budgets.h)
 };
 
 struct Error {
