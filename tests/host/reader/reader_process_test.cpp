@@ -1,7 +1,8 @@
 // The PDF reader process as the host meets it: poppler never in the host's own process, and a
 // page on which the reader passes its count or a limit, or crashes, left unread with the reason
-// in words, while the next request goes to a new reader. The limits are lowered for this program (5 s of CPU,
-// 512 MiB) so that each case ends soon; what each fixture costs lies far beyond them.
+// in words, while the next request goes to a new reader. The limits are set for this program (30 s
+// of CPU, 512 MiB); what each fixture costs lies far beyond the limit that ends it, and within
+// the other.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -27,7 +28,7 @@ namespace {
 using namespace qbhost::pd;
 
 const bool kLowLimits = [] {
-    setenv("QB_READER_CPU_SECONDS", "5", 1);
+    setenv("QB_READER_CPU_SECONDS", "30", 1);
     setenv("QB_READER_MEMORY_MIB", "512", 1);
     return true;
 }();
@@ -102,16 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, ReaderLimit,
     testing::Values(
         LimitCase{"a_cmap_that_uses_itself", qbfixtures::writeUseCMapLoop, nullptr},
-        LimitCase{"white_space_listed_4000_times",
+        LimitCase{"white_space_listed_20000_times",
                   [](const std::string& p) {
-                      qbfixtures::writeWhiteSpaceListedManyTimes(p, 16, 4000);
+                      qbfixtures::writeWhiteSpaceListedManyTimes(p, 16, 20000);
                   },
                   [] { return cpuLimitReason(readerLimits()); }},
         LimitCase{"operators_after_2000_forms",
                   [](const std::string& p) { qbfixtures::writeOperatorsAfterForms(p, 2000, 19970); },
                   [] { return overBudget(); }},
-        LimitCase{"marked_content_900000_deep",
-                  [](const std::string& p) { qbfixtures::writeNestedMarkedContent(p, 900000); },
+        LimitCase{"marked_content_3000000_deep",
+                  [](const std::string& p) { qbfixtures::writeNestedMarkedContent(p, 3000000); },
                   [] { return cpuLimitReason(readerLimits()); }},
         LimitCase{"a_cid_map_of_160_mib",
                   [](const std::string& p) { qbfixtures::writeHugeCIDToGIDMap(p, 160); },
