@@ -83,7 +83,7 @@ ObjectStreams::ObjectStreams(QPDF& pdf, long long limit) {
             streamOf_[id.getObj()] = entry.getObjStreamNumber();
     }
     for (const auto& [object, stream] : streamOf_) {
-        if (parseCost_.contains(stream)) continue;
+        if (parseCost_.count(stream) != 0) continue;
         QPDFObjectHandle data = pdf.getObjectByID(stream, 0);
         TokenCount count(limit);
         try {
