@@ -1,6 +1,5 @@
 // Reader processes: started beside the host's program, kept idle for the next document, and
 // told apart when they end (a limit passed, a crash).
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>

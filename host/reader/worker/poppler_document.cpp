@@ -199,7 +199,6 @@ class PopplerDocument::Impl {
 
     bool tableRebuilt() const { return rebuilds_.count() > 0; }
     long long work() const { return work_; }
-    const std::string& displayName() const { return displayName_; }
     int pageCount() const { return doc_->getNumPages(); }
 
     Result<std::vector<Word>> words(int pageIndex) {
